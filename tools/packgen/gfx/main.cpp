@@ -1,0 +1,2 @@
+// Picture pack generator entry point (being written).
+int main() { return 1; }

@@ -1,0 +1,2 @@
+// Sound pack generator entry point (being written).
+int main() { return 1; }
