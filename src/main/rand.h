@@ -1,0 +1,13 @@
+// The program's one random generator.
+#pragma once
+
+#include <cstdint>
+
+namespace shell {
+
+// Seeds the generator (from the clock at start-up; tests pick a seed).
+void SeedRandom(uint32_t seed);
+// A uniformly distributed integer from 0 to n - 1 (0 when n <= 0).
+int Rand(int n);
+
+}  // namespace shell

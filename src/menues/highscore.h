@@ -1,0 +1,26 @@
+// The highscore table and the name entry of a qualifying result.
+#pragma once
+
+#include <cstdint>
+
+namespace menues {
+
+constexpr char DefaultHighscoreName[] = "Unbekannter Held";
+
+extern uint8_t NameEntryMode;  // the page was opened after a game to enter a name
+extern uint8_t CursorBlink;    // 0..25, the name cursor shows below 16
+
+// The last game's score beats at least one of the five rows.
+bool ScoreQualifies();
+// On opening the highscores page: inserts the result and starts name entry.
+void InsertHighscore();
+// Ends name entry ("Unbekannter Held" for an empty name).
+void FinishNameEntry();
+// Draws the highscores page body into PanelSurface.
+void DrawHighscorePage();
+// The name as shown in the entry field: shortened from the front to at most 176 pixels.
+const char* VisibleEntryName();
+// Draws the blinking name cursor on the back buffer.
+void DrawNameCursor();
+
+}  // namespace menues
