@@ -1,0 +1,103 @@
+// The table of the 35 sounds and the finishing every sound gets before it is stored.
+#include <algorithm>
+#include <cmath>
+
+#include "recipes.h"
+
+namespace packgen::snd {
+
+namespace {
+
+// How one sound is made and finished.
+struct Recipe {
+    Signal (*make)();
+    double peakDb;      // the loudest sample never goes above this
+    double loudDb;      // target RMS of the loudest 100 ms (the peak limit wins)
+    double maxSeconds;  // cut here at the latest (the tail is faded)
+    double fadeIn;      // seconds
+    double fadeOut;     // seconds
+};
+
+constexpr double kEffectPeak = -1.5;
+constexpr double kEffectLoud = -13.0;
+
+// Indexed by sound number.
+constexpr Recipe kRecipes[kSoundCount] = {
+    {[] { return MakeTick(0); }, -18.0, -30.0, 0.03, 0.0005, 0.005},       // 0 unused
+    {[] { return MakeClick(); }, -3.0, -14.0, 0.04, 0.0005, 0.01},         // 1 typed character
+    {[] { return MakeBuzz(); }, kEffectPeak, kEffectLoud, 0.4, 0.002, 0.02},  // 2 key refused
+    {[] { return MakeTick(1); }, -18.0, -30.0, 0.03, 0.0005, 0.005},       // 3 unused
+    {[] { return MakeTick(2); }, -18.0, -30.0, 0.03, 0.0005, 0.005},       // 4 unused
+    {[] { return MakeLevelStart(); }, kEffectPeak, kEffectLoud, 1.4, 0.002, 0.08},
+    {[] { return MakeGameOver(0); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.12},
+    {[] { return MakeFanfare(); }, kEffectPeak, kEffectLoud, 2.3, 0.003, 0.15},
+    {[] { return MakeGoal(0); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
+    {[] { return MakeTick(3); }, -18.0, -30.0, 0.03, 0.0005, 0.005},       // 9 unused
+    {[] { return MakeCoin(); }, kEffectPeak, kEffectLoud, 0.7, 0.001, 0.08},
+    {[] { return MakeSplash(); }, kEffectPeak, kEffectLoud, 0.9, 0.002, 0.08},
+    {[] { return MakeHop(); }, kEffectPeak, kEffectLoud, 0.16, 0.002, 0.02},
+    {[] { return MakeHit(); }, kEffectPeak, kEffectLoud, 0.45, 0.001, 0.05},
+    {[] { return MakeGoal(1); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
+    {[] { return MakeGoal(2); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
+    {[] { return MakeGoal(3); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
+    {[] { return MakeGoal(4); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
+    {[] { return MakeGoal(5); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
+    {[] { return MakeGoal(6); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
+    {[] { return MakeGoal(7); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
+    {[] { return MakeGameOver(1); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.12},
+    {[] { return MakeGameOver(2); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.12},
+    {[] { return MakeGameOver(3); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.12},
+    {[] { return MakeGameOver(4); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.12},
+    {[] { return MakeGameOver(5); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.12},
+    {[] { return MakeHopefulStart(0); }, kEffectPeak, kEffectLoud, 1.6, 0.003, 0.1},
+    {[] { return MakeHopefulStart(1); }, kEffectPeak, kEffectLoud, 1.6, 0.003, 0.1},
+    {[] { return MakeRelieved(); }, kEffectPeak, kEffectLoud, 2.2, 0.01, 0.12},
+    {[] { return MakeWhoosh(); }, kEffectPeak, kEffectLoud, 0.7, 0.005, 0.03},
+    {[] { return MakeTeleport(); }, kEffectPeak, kEffectLoud, 1.0, 0.005, 0.08},
+    {[] { return MakeBoost(); }, kEffectPeak, kEffectLoud, 0.6, 0.002, 0.05},
+    {[] { return MakeDeadly(); }, kEffectPeak, kEffectLoud, 1.2, 0.001, 0.1},
+    {[] { return MakeEnergy(); }, kEffectPeak, kEffectLoud, 0.8, 0.001, 0.08},
+    {[] { return MakeSea(); }, -12.0, -24.0, 0.0, 0.0, 0.0},              // 34 loop, no fades
+};
+
+void Level(Signal& s, double peakDb, double loudDb) {
+    const double peak = Peak(s);
+    const double loud = LoudestRms(s);
+    if (peak <= 0.0 || loud <= 0.0) return;
+    const double gain = std::min(DbToGain(peakDb) / peak, DbToGain(loudDb) / loud);
+    for (double& x : s) x *= gain;
+}
+
+}  // namespace
+
+Signal RenderSound(int number) {
+    if (number < 0 || number >= kSoundCount) return {};
+    const Recipe& r = kRecipes[number];
+    Signal s = r.make();
+    if (number == kSeaNumber) {
+        // A loop keeps its ends as they are; only a constant offset may go.
+        double mean = 0.0;
+        for (double x : s) mean += x;
+        mean /= static_cast<double>(std::max<size_t>(1, s.size()));
+        for (double& x : s) x -= mean;
+    } else {
+        HighPass(s, 20.0);
+        if (s.size() > Samples(r.maxSeconds)) s.resize(Samples(r.maxSeconds));
+        TrimTail(s, 60.0, r.fadeOut);
+        Fade(s, r.fadeIn, r.fadeOut);
+        RemoveDc(s);
+    }
+    Level(s, r.peakDb, r.loudDb);
+    return s;
+}
+
+std::vector<int16_t> Quantise(const Signal& s) {
+    std::vector<int16_t> out(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        const long v = std::lround(s[i] * 32767.0);
+        out[i] = static_cast<int16_t>(std::clamp(v, -32768L, 32767L));
+    }
+    return out;
+}
+
+}  // namespace packgen::snd
