@@ -1,0 +1,320 @@
+// The settings record and its file: codec, markers, defaults, the two folders, safe writes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "main/rand.h"
+#include "main/settings.h"
+#include "main/shell.h"
+#include "tempfolder.h"
+
+namespace {
+
+using shell::kSettingsSize;
+using shell::SettingsRecord;
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// 599 bytes of noise with the two markers in place: what a valid file holds before scrambling.
+std::vector<uint8_t> NoisyRecord(uint32_t seed) {
+    std::vector<uint8_t> bytes(kSettingsSize);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        bytes[i] = static_cast<uint8_t>(seed >> 16);
+    }
+    bytes[0] = 6;
+    std::memcpy(&bytes[1], shell::kHeadMarker, 6);
+    bytes[592] = 6;
+    std::memcpy(&bytes[593], shell::kTailMarker, 6);
+    return bytes;
+}
+
+std::vector<uint8_t> Scrambled(std::vector<uint8_t> bytes) {
+    shell::ScrambleSettings(bytes.data(), bytes.size());
+    return bytes;
+}
+
+std::vector<uint8_t> LiveBytes() {
+    const auto* p = reinterpret_cast<const uint8_t*>(&SettingsRecord);
+    return std::vector<uint8_t>(p, p + kSettingsSize);
+}
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        programDir = temp.Sub("prog");
+        windowsDir = temp.Sub("win");
+        shell::ProgramFolder = programDir + "/";
+        shell::WindowsFolder = windowsDir + "/";
+        programFile = shell::ProgramFolder + "marivo.ini";
+        windowsFile = shell::WindowsFolder + "marivo.ini";
+        std::memset(&SettingsRecord, 0, sizeof SettingsRecord);
+    }
+    // Names in a folder other than "." and "..".
+    static std::vector<std::string> Entries(const std::string& dir) { return test::ListFolder(dir); }
+
+    test::TempFolder temp;
+    std::string programDir, windowsDir, programFile, windowsFile;
+};
+
+TEST(SettingsCodec, DescrambleUndoesScrambleAcrossThePositionWrap) {
+    std::vector<uint8_t> original(1000);
+    for (size_t i = 0; i < original.size(); ++i) original[i] = static_cast<uint8_t>(i * 37 + 11);
+    std::vector<uint8_t> bytes = original;
+    shell::ScrambleSettings(bytes.data(), bytes.size());
+    EXPECT_NE(bytes, original);
+    shell::DescrambleSettings(bytes.data(), bytes.size());
+    EXPECT_EQ(bytes, original);
+}
+
+TEST(SettingsCodec, ZeroBytesScrambleToKeyPlusPosition) {
+    std::vector<uint8_t> bytes(kSettingsSize, 0);
+    shell::ScrambleSettings(bytes.data(), bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned key = static_cast<uint8_t>(shell::kSettingsKey[i % 7]);
+        ASSERT_EQ(bytes[i], (key + (i % 256)) % 256) << "byte " << i;
+    }
+}
+
+TEST(SettingsCodec, ShortStringNeverReadsPastItsCapacity) {
+    shell::ShortString<20> name{};
+    std::memset(name.text, 'x', sizeof name.text);
+    name.length = 200;  // as a damaged file may hold it
+    EXPECT_EQ(name.Get(), std::string(20, 'x'));
+    name.Set("a name that is far too long for the field");
+    EXPECT_EQ(name.length, 20);
+    EXPECT_EQ(name.Get(), "a name that is far t");
+}
+
+TEST_F(SettingsFile, NoFileGivesTheDefaultsAndNothingElse) {
+    std::memset(&SettingsRecord, 0xAA, sizeof SettingsRecord);
+    shell::LoadSettings();
+    EXPECT_EQ(shell::SettingsMissing, 1);
+
+    // Expected record: zero everywhere except the default column.
+    std::vector<uint8_t> expected(kSettingsSize, 0);
+    const uint8_t front[] = {10, 10, 10, 10, 5, 1, 0, 3};
+    std::memcpy(&expected[7], front, sizeof front);
+    expected[15] = SettingsRecord.RandomPick;
+    const uint8_t keys[] = {39, 37, 38, 40, 32};
+    std::memcpy(&expected[19], keys, sizeof keys);
+    for (int row = 0; row < 5; ++row) {
+        expected[24 + row] = 1;
+        expected[74 + row * 21] = 10;
+        std::memset(&expected[75 + row * 21], '.', 10);
+    }
+    expected[284] = 7;
+    std::memcpy(&expected[285], "Spieler", 7);
+    expected[310] = 9;
+    std::memcpy(&expected[311], "Spieler 2", 9);
+    expected[336] = static_cast<uint8_t>(shell::ProgramFolder.size());
+    std::memcpy(&expected[337], shell::ProgramFolder.data(), shell::ProgramFolder.size());
+
+    EXPECT_LE(SettingsRecord.RandomPick, 6);
+    EXPECT_EQ(LiveBytes(), expected);
+}
+
+TEST_F(SettingsFile, SavedRecordLoadsBackByteForByte) {
+    shell::SetDefaultSettings();
+    SettingsRecord.MasterVolume = 3;
+    SettingsRecord.SeaVolume = 0;
+    SettingsRecord.MenuMovement = 2;
+    SettingsRecord.KeyLeft = 65;
+    SettingsRecord.HighscoreScore[0] = 123456;
+    SettingsRecord.HighscoreName[0].Set("Ren\xE9 M\xFCller");
+    shell::SaveSettings();
+    EXPECT_EQ(shell::SettingsSaveFailed, 0);
+    const std::vector<uint8_t> saved = LiveBytes();
+
+    const std::vector<uint8_t> file = ReadFile(programFile);
+    EXPECT_EQ(file, Scrambled(saved));
+    EXPECT_FALSE(Exists(windowsFile));
+
+    std::memset(&SettingsRecord, 0, sizeof SettingsRecord);
+    shell::LoadSettings();
+    EXPECT_EQ(shell::SettingsMissing, 0);
+    EXPECT_EQ(LiveBytes(), saved);
+    EXPECT_EQ(SettingsRecord.HighscoreScore[0], 123456);
+    EXPECT_EQ(SettingsRecord.HighscoreName[0].Get(), "Ren\xE9 M\xFCller");
+}
+
+TEST_F(SettingsFile, EveryByteOfALoadedFileIsWrittenBackUnchanged) {
+    // Noise everywhere, also in highscore rows 5-9, in the bytes after the texts and in
+    // length bytes above their capacity: a loaded record is carried as it is.
+    const std::vector<uint8_t> record = NoisyRecord(7);
+    WriteFile(programFile, Scrambled(record));
+    shell::LoadSettings();
+    ASSERT_EQ(shell::SettingsMissing, 0);
+    EXPECT_EQ(LiveBytes(), record);
+    shell::SaveSettings();
+    EXPECT_EQ(ReadFile(programFile), Scrambled(record));
+}
+
+TEST_F(SettingsFile, ValuesAreNotRangeChecked) {
+    std::vector<uint8_t> record = NoisyRecord(3);
+    record[7] = 200;  // MasterVolume
+    record[17] = 99;  // MenuMovement
+    WriteFile(programFile, Scrambled(record));
+    shell::LoadSettings();
+    EXPECT_EQ(SettingsRecord.MasterVolume, 200);
+    EXPECT_EQ(SettingsRecord.MenuMovement, 99);
+}
+
+TEST_F(SettingsFile, DamagedMarkersAndWrongSizesAreRefused) {
+    struct Case {
+        const char* what;
+        size_t offset;  // byte changed before scrambling (kSettingsSize: none)
+        int sizeChange; // bytes added (+) or cut (-) after scrambling
+    };
+    const Case cases[] = {
+        {"head marker length byte", 0, 0}, {"head marker text", 3, 0},
+        {"tail marker length byte", 592, 0}, {"last tail byte", 598, 0},
+        {"one byte short", kSettingsSize, -1}, {"empty file", kSettingsSize, -599},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> record = NoisyRecord(11);
+        if (c.offset < kSettingsSize) record[c.offset] ^= 0x01;
+        std::vector<uint8_t> file = Scrambled(record);
+        file.resize(file.size() + static_cast<size_t>(c.sizeChange));
+        WriteFile(programFile, file);
+        std::memset(&SettingsRecord, 0, sizeof SettingsRecord);
+        shell::LoadSettings();
+        EXPECT_EQ(shell::SettingsMissing, 1);
+        EXPECT_EQ(SettingsRecord.KeyExtra, 32);  // the defaults
+        EXPECT_EQ(SettingsRecord.HighscoreName[0].Get(), "..........");
+    }
+}
+
+TEST_F(SettingsFile, ALongerFileIsReadUpToItsRecord) {
+    const std::vector<uint8_t> record = NoisyRecord(5);
+    std::vector<uint8_t> file = Scrambled(record);
+    file.insert(file.end(), 100, 0x5A);
+    WriteFile(programFile, file);
+    shell::LoadSettings();
+    EXPECT_EQ(shell::SettingsMissing, 0);
+    EXPECT_EQ(LiveBytes(), record);
+}
+
+TEST_F(SettingsFile, ProgramFolderWinsAndTheSecondFolderStandsIn) {
+    const std::vector<uint8_t> inProgram = NoisyRecord(1), inWindows = NoisyRecord(2);
+    WriteFile(windowsFile, Scrambled(inWindows));
+
+    shell::LoadSettings();  // only the second folder has a file
+    EXPECT_EQ(LiveBytes(), inWindows);
+
+    WriteFile(programFile, Scrambled(inProgram));
+    shell::LoadSettings();  // both: the program folder's
+    EXPECT_EQ(LiveBytes(), inProgram);
+
+    std::vector<uint8_t> damaged = Scrambled(inProgram);
+    damaged[595] ^= 0x40;
+    WriteFile(programFile, damaged);
+    shell::LoadSettings();  // a damaged program folder file: the second folder's
+    EXPECT_EQ(shell::SettingsMissing, 0);
+    EXPECT_EQ(LiveBytes(), inWindows);
+}
+
+TEST_F(SettingsFile, AReadOnlyFileIsReadAndReplaced) {
+    const std::vector<uint8_t> old = NoisyRecord(9);
+    WriteFile(programFile, Scrambled(old));
+    ASSERT_EQ(::chmod(programFile.c_str(), 0444), 0);
+    shell::LoadSettings();
+    ASSERT_EQ(LiveBytes(), old);
+
+    SettingsRecord.HighscoreScore[1] = 777;
+    shell::SaveSettings();
+    EXPECT_EQ(shell::SettingsSaveFailed, 0);
+    EXPECT_EQ(ReadFile(programFile), Scrambled(LiveBytes()));
+    EXPECT_FALSE(Exists(windowsFile));
+    EXPECT_EQ(Entries(programDir), std::vector<std::string>{"marivo.ini"});
+}
+
+TEST_F(SettingsFile, AnUnwritableProgramFolderFallsBackToTheSecondFolder) {
+    // A path through a plain file cannot be written, whoever runs the test.
+    WriteFile(temp.Path("plainfile"), {1, 2, 3});
+    shell::ProgramFolder = temp.Path("plainfile") + "/";
+    shell::SetDefaultSettings();
+    shell::SaveSettings();
+    EXPECT_EQ(shell::SettingsSaveFailed, 1);
+    EXPECT_EQ(ReadFile(windowsFile), Scrambled(LiveBytes()));
+
+    std::memset(&SettingsRecord, 0, sizeof SettingsRecord);
+    shell::LoadSettings();
+    EXPECT_EQ(shell::SettingsMissing, 0);
+}
+
+TEST_F(SettingsFile, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
+    const std::vector<uint8_t> old = Scrambled(NoisyRecord(4));
+    WriteFile(programFile, old);
+    shell::LoadSettings();
+    SettingsRecord.HighscoreScore[0] = 42;
+
+    // Files may grow to 100 bytes only: the 599-byte write stops part-way.
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    shell::SaveSettings();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(shell::SettingsSaveFailed, 1);
+    EXPECT_EQ(ReadFile(programFile), old);
+    EXPECT_EQ(Entries(programDir), std::vector<std::string>{"marivo.ini"});
+    EXPECT_TRUE(ReadFile(windowsFile).empty());  // the second folder failed the same way
+    EXPECT_EQ(Entries(windowsDir), std::vector<std::string>{});
+}
+
+TEST(RandomGenerator, StaysInRangeAndSpreadsEvenly) {
+    shell::SeedRandom(12345);
+    int counts[7] = {};
+    for (int i = 0; i < 70000; ++i) {
+        const int r = shell::Rand(7);
+        ASSERT_GE(r, 0);
+        ASSERT_LT(r, 7);
+        ++counts[r];
+    }
+    for (int c : counts) EXPECT_NEAR(c, 10000, 500);
+    EXPECT_EQ(shell::Rand(0), 0);
+    EXPECT_EQ(shell::Rand(-4), 0);
+    EXPECT_EQ(shell::Rand(1), 0);
+}
+
+TEST(RandomGenerator, TheSameSeedGivesTheSameSequence) {
+    shell::SeedRandom(99);
+    std::vector<int> first;
+    for (int i = 0; i < 20; ++i) first.push_back(shell::Rand(1000));
+    shell::SeedRandom(99);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(shell::Rand(1000), first[i]);
+    shell::SeedRandom(100);
+    std::vector<int> other;
+    for (int i = 0; i < 20; ++i) other.push_back(shell::Rand(1000));
+    EXPECT_NE(other, first);
+}
+
+}  // namespace
