@@ -28,17 +28,46 @@ extern bool startHint;  // show the start hint
 // Widths of the four texts composed on PanelSurface.
 extern int16_t readyTextWidth, gameOverTextWidth, pauseTextWidth, hintTextWidth;
 
+// The four texts of the game screen (Windows-1252).
+constexpr char kReadyText[] = "Bereit ?";
+constexpr char kGameOverText[] = "Game Over";
+constexpr char kPauseText[] = "Pause, \"P\" dr\xFC" "cken zum weiterspielen !";
+constexpr char kHintText[] = "Spiel starten mit den Steuertasten !";
+
+// Where each object's saved background sits on PanelSurface (400 x 396).
+struct SavePlace {
+    int16_t x, y;
+};
+constexpr SavePlace kHintSavePlace = {0, 64};
+constexpr SavePlace kBannerSavePlace = {0, 48};
+constexpr SavePlace kBoostSavePlace = {387, 80};
+constexpr SavePlace kFigureSavePlace = {0, 80};
+// Hazards 0..7 in a row at a 30-pixel pitch. A ten-wide row from x 128 would end at 428, past
+// the panel's 400 columns, and slot 8 would cover the boost icon's place, so 8 and 9 sit in a
+// second row below the items.
+constexpr SavePlace HazardSavePlace(int k) {
+    return k < 8 ? SavePlace{static_cast<int16_t>(128 + 30 * k), 80}
+                 : SavePlace{static_cast<int16_t>(128 + 30 * (k - 8)), 150};
+}
+constexpr SavePlace ItemSavePlace(int k) { return {static_cast<int16_t>(80 + 24 * k), 120}; }
+constexpr SavePlace MarkerSavePlace(int slot) { return {static_cast<int16_t>(12 * slot), 181}; }
+
 // Forget every saved background (the old pixels are no longer valid).
 void ClearSaveRecords();
 // Forget what the status bar shows, so every field is drawn again.
 void ClearStatusCaches();
 
+// Paints the whole screen from the state; with `withSprites` 1 also the moving objects.
 void RedrawGameScreen(uint8_t withSprites);
+// One frame: erase the moving objects, advance and repaint changed pads, draw the objects,
+// the texts and the status bar, present.
 void RenderGameFrame();
+// The status bar fields; each draws only when its value differs from its cache.
 void DrawScore();
 void DrawLevelNumber();
 void DrawLives();
 void DrawHighscore();
+// Slides the bar one unit a frame towards `energy` (jumps there when unknown).
 void DrawEnergyBar();
 
 }  // namespace game

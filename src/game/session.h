@@ -10,4 +10,10 @@ constexpr uint32_t kFrameMicros = 13000;  // at least 13 ms per frame
 // Runs one game; 0 when the player left it, 1 when the program is being closed.
 int16_t RunGameSession();
 
+// Test seams: the shortest frame in microseconds (kFrameMicros in the program), and a routine
+// called in every frame right after the window messages, where key events would arrive.
+extern uint32_t sessionFrameMicros;
+using SessionFrameProc = void (*)();
+extern SessionFrameProc OnSessionFrame;
+
 }  // namespace game
