@@ -168,6 +168,34 @@ double SoftClip(double x, double knee) {
     return x < 0.0 ? -y : y;
 }
 
+void Limit(Signal& s, double ceiling, double release) {
+    const size_t n = s.size();
+    const size_t ahead = std::max<size_t>(1, Samples(0.002));
+    Signal need(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double a = std::fabs(s[i]);
+        need[i] = a > ceiling ? ceiling / a : 1.0;
+    }
+    // Each gain is the mean of `ahead` window minima that all cover sample i, so it never
+    // exceeds what sample i needs.
+    Signal lowest(n);
+    for (size_t i = 0; i < n; ++i) {
+        double m = 1.0;
+        for (size_t j = i; j < std::min(n, i + ahead); ++j) m = std::min(m, need[j]);
+        lowest[i] = m;
+    }
+    const double rise = 1.0 - std::exp(-1.0 / (release * kRate));
+    double sum = 0.0;
+    double gain = 1.0;
+    for (size_t i = 0; i < n; ++i) {
+        sum += lowest[i];
+        if (i >= ahead) sum -= lowest[i - ahead];
+        const double avg = sum / static_cast<double>(std::min(i + 1, ahead));
+        gain = std::min(avg, gain + (1.0 - gain) * rise);
+        s[i] *= gain;
+    }
+}
+
 void Fade(Signal& s, double inSeconds, double outSeconds) {
     const size_t n = s.size();
     const size_t in = std::min(n, Samples(inSeconds));

@@ -89,6 +89,10 @@ void MixAt(Signal& dst, const Signal& src, double seconds, double gain = 1.0);
 // Gentle saturation for values past `knee` (keeps small values untouched, never exceeds 1).
 double SoftClip(double x, double knee = 0.8);
 
+// Look-ahead peak limiter: keeps every sample within `ceiling` with a 2 ms smooth gain drop
+// ahead of each peak and a `release`-second recovery, so nothing is clipped or clicks.
+void Limit(Signal& s, double ceiling, double release = 0.06);
+
 // Raised-cosine fades at both ends.
 void Fade(Signal& s, double inSeconds, double outSeconds);
 // Removes the mean exactly, with a smooth window so the ends stay at zero.

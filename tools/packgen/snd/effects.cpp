@@ -115,6 +115,7 @@ Signal MakeSplash() {
         const double level = 0.35 * (1.0 - at / 0.7) * rng.Range(0.5, 1.0);
         MixAt(s, Bubble(hz, rng.Range(0.012, 0.03), rng.Range(0.4, 0.9)), at, level);
     }
+    LowPass(s, 5500.0);
     Reverb(s, 0.2, 0.7, 0.4, 0.15);
     return s;
 }
@@ -138,6 +139,7 @@ Signal MakeHop() {
 
 Signal MakeHit() {
     Signal out = Drum(85.0, 1.6, 0.26, 0.9, 13);
+    LowPass(out, 1500.0);
     // The squeak: a short, wobbly whistle just after the impact.
     const double length = 0.13;
     Signal squeak(Samples(length), 0.0);
@@ -180,7 +182,7 @@ Signal MakeTeleport() {
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = TimeOf(i);
         const double x = t / length;
-        const double base = 520.0 * std::pow(2.0, x);
+        const double base = 800.0 * std::pow(4.0, x);
         double v = 0.0;
         for (int k = 0; k < 6; ++k) {
             phase[k] += base * kRatios[k] / kRate;
@@ -234,6 +236,7 @@ Signal MakeDeadly() {
     }
     LowPass(drone, 450.0);
     MixInto(out, drone, 0, 0.8);
+    LowPass(out, 1200.0);
     Reverb(out, 0.35, 0.85, 0.5, 0.3);
     return out;
 }

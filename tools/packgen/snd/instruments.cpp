@@ -47,10 +47,13 @@ Signal String(double hz, double hold, double velocity, double bright, double t60
     const double loss = std::exp(std::log(0.001) / (t60 * hz));
     const double mute = 0.08;
     Signal s(Samples(hold + mute), 0.0);
-    OnePoleLp tone;
+    // A dull pick: the burst is low-passed twice, or the string starts with a hiss.
+    Svf tone1;
+    Svf tone2;
+    const double pick = 1200.0 + 4000.0 * bright;
     for (size_t n = 0; n < s.size(); ++n) {
         double x = 0.0;
-        if (n < burst) x = tone.Run(rng.Bipolar(), 800.0 + 9000.0 * bright);
+        if (n < burst) x = 2.0 * tone2.Run(tone1.Run(rng.Bipolar(), pick, 0.7, Svf::Low), pick, 0.7, Svf::Low);
         const double pos = static_cast<double>(n) - delay;
         double fed = 0.0;
         if (pos >= 1.0) {
@@ -68,6 +71,7 @@ Signal String(double hz, double hold, double velocity, double bright, double t60
         s[n] *= velocity * m;
     }
     HighPass(s, 40.0);
+    LowPass(s, 4500.0 + 3000.0 * bright);
     return s;
 }
 
@@ -106,6 +110,7 @@ Signal Sustain(double hz, double hold, double velocity, const Sustained& v, uint
     Signal s(Samples(v.env.Length(hold)), 0.0);
     Svf filter;
     Svf air;
+    Svf airLow;
     double phase = 0.0;
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
@@ -119,7 +124,9 @@ Signal Sustain(double hz, double hold, double velocity, const Sustained& v, uint
         double x = Oscillator(v.wave, phase, f, v.bright);
         const double bloom = std::exp(-t / 0.12);
         x = filter.Run(x, f * (v.filterOver + v.filterOpen * bloom * level), 0.8, Svf::Low);
-        if (v.breath > 0.0) x += v.breath * air.Run(rng.Bipolar(), f * 2.0, 2.0, Svf::Band);
+        // Breath: a narrow band of noise at the pitch, softened further so it stays airy.
+        if (v.breath > 0.0)
+            x += v.breath * airLow.Run(air.Run(rng.Bipolar(), f, 6.0, Svf::Band), 3000.0, 0.7, Svf::Low);
         s[i] = velocity * level * x;
     }
     return s;
@@ -172,7 +179,7 @@ bool SustainedVoice(Voice voice, Sustained& v) {
             v.vibratoDepth = 0.18;
             v.vibratoDelay = 0.2;
             v.filterOver = 3.0;
-            v.breath = 0.35;
+            v.breath = 0.12;
             return true;
         case Voice::Clarinet:
             v.wave = Wave::Square;
@@ -182,7 +189,7 @@ bool SustainedVoice(Voice voice, Sustained& v) {
             v.vibratoDepth = 0.1;
             v.vibratoDelay = 0.3;
             v.filterOver = 3.5;
-            v.breath = 0.08;
+            v.breath = 0.04;
             return true;
         case Voice::Bass:
             v.wave = Wave::Triangle;

@@ -8,6 +8,10 @@ namespace packgen::snd {
 
 namespace {
 
+constexpr double kEffectPeak = -1.5;
+constexpr double kEffectLoud = -12.0;
+constexpr double kEffectLimit = 5.0;
+
 // How one sound is made and finished.
 struct Recipe {
     Signal (*make)();
@@ -16,23 +20,21 @@ struct Recipe {
     double maxSeconds;  // cut here at the latest (the tail is faded)
     double fadeIn;      // seconds
     double fadeOut;     // seconds
+    double limitDb = kEffectLimit;  // how far transients may be limited
 };
-
-constexpr double kEffectPeak = -1.5;
-constexpr double kEffectLoud = -13.0;
 
 // Indexed by sound number.
 constexpr Recipe kRecipes[kSoundCount] = {
-    {[] { return MakeTick(0); }, -18.0, -30.0, 0.03, 0.0005, 0.005},       // 0 unused
-    {[] { return MakeClick(); }, -3.0, -14.0, 0.04, 0.0005, 0.01},         // 1 typed character
+    {[] { return MakeTick(0); }, -18.0, -30.0, 0.03, 0.0005, 0.005, 0.0},       // 0 unused
+    {[] { return MakeClick(); }, -3.0, -14.0, 0.04, 0.0005, 0.01, 0.0},         // 1 typed character
     {[] { return MakeBuzz(); }, kEffectPeak, kEffectLoud, 0.4, 0.002, 0.02},  // 2 key refused
-    {[] { return MakeTick(1); }, -18.0, -30.0, 0.03, 0.0005, 0.005},       // 3 unused
-    {[] { return MakeTick(2); }, -18.0, -30.0, 0.03, 0.0005, 0.005},       // 4 unused
+    {[] { return MakeTick(1); }, -18.0, -30.0, 0.03, 0.0005, 0.005, 0.0},       // 3 unused
+    {[] { return MakeTick(2); }, -18.0, -30.0, 0.03, 0.0005, 0.005, 0.0},       // 4 unused
     {[] { return MakeLevelStart(); }, kEffectPeak, kEffectLoud, 1.4, 0.002, 0.08},
     {[] { return MakeGameOver(0); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.12},
     {[] { return MakeFanfare(); }, kEffectPeak, kEffectLoud, 2.3, 0.003, 0.15},
     {[] { return MakeGoal(0); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
-    {[] { return MakeTick(3); }, -18.0, -30.0, 0.03, 0.0005, 0.005},       // 9 unused
+    {[] { return MakeTick(3); }, -18.0, -30.0, 0.03, 0.0005, 0.005, 0.0},       // 9 unused
     {[] { return MakeCoin(); }, kEffectPeak, kEffectLoud, 0.7, 0.001, 0.08},
     {[] { return MakeSplash(); }, kEffectPeak, kEffectLoud, 0.9, 0.002, 0.08},
     {[] { return MakeHop(); }, kEffectPeak, kEffectLoud, 0.16, 0.002, 0.02},
@@ -57,15 +59,18 @@ constexpr Recipe kRecipes[kSoundCount] = {
     {[] { return MakeBoost(); }, kEffectPeak, kEffectLoud, 0.6, 0.002, 0.05},
     {[] { return MakeDeadly(); }, kEffectPeak, kEffectLoud, 1.2, 0.001, 0.1},
     {[] { return MakeEnergy(); }, kEffectPeak, kEffectLoud, 0.8, 0.001, 0.08},
-    {[] { return MakeSea(); }, -12.0, -24.0, 0.0, 0.0, 0.0},              // 34 loop, no fades
+    {[] { return MakeSea(); }, -12.0, -24.0, 0.0, 0.0, 0.0, 0.0},              // 34 loop, no fades
 };
 
-void Level(Signal& s, double peakDb, double loudDb) {
+// Brings the loudest 100 ms to `loudDb`; transients above `peakDb` are limited by up to
+// `limitDb`, beyond that the whole sound is turned down instead.
+void Level(Signal& s, double peakDb, double loudDb, double limitDb) {
     const double peak = Peak(s);
     const double loud = LoudestRms(s);
     if (peak <= 0.0 || loud <= 0.0) return;
-    const double gain = std::min(DbToGain(peakDb) / peak, DbToGain(loudDb) / loud);
+    const double gain = std::min(DbToGain(peakDb + limitDb) / peak, DbToGain(loudDb) / loud);
     for (double& x : s) x *= gain;
+    if (peak * gain > DbToGain(peakDb)) Limit(s, DbToGain(peakDb));
 }
 
 }  // namespace
@@ -85,9 +90,10 @@ Signal RenderSound(int number) {
         if (s.size() > Samples(r.maxSeconds)) s.resize(Samples(r.maxSeconds));
         TrimTail(s, 60.0, r.fadeOut);
         Fade(s, r.fadeIn, r.fadeOut);
-        RemoveDc(s);
     }
-    Level(s, r.peakDb, r.loudDb);
+    Level(s, r.peakDb, r.loudDb, r.limitDb);
+    // After the limiter, which can shift the mean a little; the change is far below the peak.
+    if (number != kSeaNumber) RemoveDc(s);
     return s;
 }
 

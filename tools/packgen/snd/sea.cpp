@@ -20,10 +20,12 @@ double Swell(double t) {
     return 0.5 * a * a + 0.3 * b * b + 0.2 * c;
 }
 
-// The hiss of a breaking wave, a little after each crest of the main swell.
+// The hiss of a breaking wave a little after each crest of the main swell; a slower cycle
+// makes some waves break harder than others.
 double Wash(double t) {
     const double s = std::sin(kTwoPi * 3.0 * t / kLoopSeconds + 0.3 - 0.5);
-    return std::pow(std::max(0.0, s), 4.0);
+    const double strength = 0.55 + 0.45 * std::sin(kTwoPi * t / kLoopSeconds + 2.0);
+    return strength * std::pow(std::max(0.0, s), 4.0);
 }
 
 // One lap of water against a pad: a short, soft burst of band-passed noise.
@@ -45,6 +47,7 @@ Signal Lap(Rng& rng) {
             s[i] += 0.25 * Perc(t - 0.03, 0.002, 0.015) * std::sin(kTwoPi * phase);
         }
     }
+    LowPass(s, 2200.0);
     return s;
 }
 
@@ -67,16 +70,11 @@ Signal MakeSea() {
         const double n1 = rng.Bipolar();
         const double n2 = rng.Bipolar();
         const double swellPart = (0.25 + 0.75 * sw) * body.Run(n1, 220.0 + 480.0 * sw, 0.6, Svf::Low);
-        const double washPart = 0.35 * wash * hissTop.Run(hiss.Run(n2, 1400.0, 0.6, Svf::Band), 400.0, 0.7, Svf::High);
+        const double washPart =
+            0.4 * wash * hissTop.Run(hiss.Run(n2, 1300.0, 0.6, Svf::Band), 4500.0, 0.7, Svf::Low);
         const double low = 0.5 * rumble.Run(n2, 80.0, 0.7, Svf::Low);
         s[i] = swellPart + washPart + low;
     }
-    const double span = static_cast<double>(s.size()) / kRate;
-    for (int k = 0; k < 20; ++k) {
-        const double at = rng.Range(0.0, span - 0.4);
-        MixAt(s, Lap(rng), at, rng.Range(0.25, 0.6));
-    }
-    s.resize(pre + loop + fade);
     Reverb(s, 0.2, 0.8, 0.5, 0.0);
 
     // The loop's start is crossfaded from what follows its end, so the last sample runs
@@ -90,7 +88,20 @@ Signal MakeSea() {
             out[i] = s[pre + i];
         }
     }
-    HighPass(out, 25.0);
+    // Laps go on top of the finished loop and wrap around its end, so a lap that starts just
+    // before the seam carries on at the start.
+    for (int k = 0; k < 18; ++k) {
+        Signal lap = Lap(rng);
+        Reverb(lap, 0.2, 0.7, 0.5, 0.2);
+        const size_t at = static_cast<size_t>(rng.Uniform() * static_cast<double>(loop));
+        const double gain = rng.Range(0.25, 0.6);
+        for (size_t j = 0; j < lap.size(); ++j) out[(at + j) % loop] += gain * lap[j];
+    }
+    // A rumble-free low end: the filter runs over the loop once to settle, so its state at
+    // the start is the one it has at the end and the seam stays smooth.
+    Svf dc;
+    for (double x : out) dc.Run(x, 25.0, 0.707, Svf::High);
+    for (double& x : out) x = dc.Run(x, 25.0, 0.707, Svf::High);
     return out;
 }
 
