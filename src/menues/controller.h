@@ -5,7 +5,13 @@
 
 namespace menues {
 
+// RunMenu's results.
+constexpr int16_t kMenuQuit = 1, kMenuStartGame = 2;
+
 extern uint8_t FirstMenuRun;  // 1 until the first RunMenu
+
+// How the menus show the help (shell::ShowHelpContents; tests count the calls instead).
+extern void (*MenuShowHelp)();
 
 // Runs the menus; 1 quits the program, 2 starts a game.
 int16_t RunMenu(bool afterGame);

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace menues {
 
 constexpr char DefaultHighscoreName[] = "Unbekannter Held";
+constexpr int kHighscoreRows = 5;       // rows of the table in use
+constexpr int16_t kEntryFieldWidth = 176;  // widest name shown in the entry field
 
 extern uint8_t NameEntryMode;  // the page was opened after a game to enter a name
 extern uint8_t CursorBlink;    // 0..25, the name cursor shows below 16
@@ -19,8 +22,8 @@ void FinishNameEntry();
 // Draws the highscores page body into PanelSurface.
 void DrawHighscorePage();
 // The name as shown in the entry field: shortened from the front to at most 176 pixels.
-const char* VisibleEntryName();
-// Draws the blinking name cursor on the back buffer.
+std::string VisibleEntryName();
+// Draws the blinking name cursor on the back buffer while a name is typed.
 void DrawNameCursor();
 
 }  // namespace menues

@@ -8,11 +8,11 @@ namespace menues {
 
 // The name shown for a key binding.
 std::string KeyDisplayName(uint8_t code);
-// Starts capturing the binding of key page row k (0..3).
+// Starts capturing the binding of key page row k (0..3) and redraws the page.
 void StartKeyCapture(int16_t row);
-// Once per frame on the key page: moves the capture on after an accepted key.
+// Once per frame on the key page: moves the capture on after an accepted key or Escape.
 void KeyCaptureProgress();
-// The binding slot of key page row k (0..3).
+// The binding slot of key page row k (0..3); null for any other row.
 uint8_t* BindingOfRow(int16_t row);
 // A capture still waiting when the program ends gets its old key back.
 void RestoreInterruptedCapture();

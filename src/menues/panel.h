@@ -8,25 +8,31 @@ namespace menues {
 struct PathPoint {
     int16_t x, y;
 };
+// A back-buffer rectangle whose pixels are saved; x = -1: nothing saved.
 struct SaveRect {
-    int16_t x = -1, y = 0, w = 0, h = 0;  // x = -1: nothing saved
+    int16_t x = -1, y = 0, w = 0, h = 0;
 };
+constexpr int kPathPoints = 301;
 
 extern int16_t PanelWidth, PanelHeight;
 extern int16_t PanelX, PanelY;
 extern int16_t PanelTargetX, PanelTargetY;
-extern PathPoint PanelPath[301];
+extern PathPoint PanelPath[kPathPoints];
 extern int16_t PathIndex;
 extern SaveRect PanelSave;
 extern SaveRect PointerSave;
+
+// How the menus let the window layer handle its pending messages (shell::ProcessMessages;
+// tests put a scripted feeder of commands here).
+extern void (*MenuMessagePump)();
 
 // Puts the panel at (PanelX, PanelY) on the back buffer and shows the frame.
 void ComposeMenuFrame();
 // The menus' redraw handler: title screen and page; full = 1 also composes the panel.
 void RedrawMenuScreen(uint8_t full);
-// Fills PanelPath for a slide in or out.
+// Fills PanelPath for a slide in or out and rewinds PathIndex.
 void BuildPanelPath(bool horizontal, bool slideIn);
-// Moves the panel along PanelPath to its end.
+// Moves the panel along PanelPath to its end, one composed frame per point.
 void SlidePanel();
 
 }  // namespace menues
