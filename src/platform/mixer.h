@@ -1,0 +1,35 @@
+// The system master volume: ALSA's simple mixer element "Master" (playback volume) of the
+// card "default", its values scaled to 0..65535. No control gives false everywhere.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Installs an empty ALSA error handler so that ALSA never prints to the terminal.
+void SilenceAlsaErrors();
+
+// Opens the control; `channels` is 1 for a mono element, else 2. False when there is none.
+bool OpenSystemVolume(int& channels);
+// Reads the first (and, for two channels, the second) channel; false on failure.
+bool ReadSystemVolume(uint16_t& left, uint16_t& right);
+// Writes the first channel and, for two channels, every other channel; false on failure.
+bool WriteSystemVolume(uint16_t left, uint16_t right);
+// Closes the control; safe to call twice.
+void CloseSystemVolume();
+
+// A system volume control as the functions above use it; tests put in a control of their own.
+struct SystemVolumeOps {
+    bool (*open)(int& channels);
+    bool (*read)(uint16_t& left, uint16_t& right);
+    bool (*write)(uint16_t left, uint16_t right);
+    void (*close)();
+};
+// Replaces the ALSA control (nullptr puts it back); only while the control is closed.
+void UseSystemVolumeOps(const SystemVolumeOps* ops);
+
+// Scaling between an element's raw range and 0..65535, rounded to the nearest step.
+uint16_t ScaleToMixer(long raw, long min, long max);
+long ScaleFromMixer(uint16_t value, long min, long max);
+
+}  // namespace platform
