@@ -102,6 +102,12 @@ struct LevelRow {
 };
 const GeometryBand& GeometryForLevel(int level);
 const LevelRow& LevelParameters(int level);
+// Pad waits of a level band: each wait is base + Rand(range).
+struct PadTiming {
+    int16_t shrinkBase, shrinkRange, submergedBase, submergedRange, holdBase, holdRange;
+};
+const PadTiming& PadTimingForLevel(int level);
+constexpr int16_t kSinkFrameWait = 8;  // every sinking frame (stages 15..20) lasts this long
 // The level-dependent pad waits (each call draws fresh random values).
 int16_t ShrinkWait(int level);
 int16_t SubmergedWait(int level);
