@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 #include "platform/picture.h"
 #include "platform/surface.h"
@@ -28,6 +29,14 @@ extern uint8_t RestoreRunning;       // 1 while CheckDisplayResult runs a restor
 extern bool DisplayObjectExists;     // the display device is open
 extern uint32_t RedMask, GreenMask, BlueMask;
 extern uint32_t ColourKey;           // RedMask | BlueMask
+
+// Test seam: when true, InitDisplay opens no window presenter and PresentFrame uploads nothing;
+// the surfaces are plain memory, so tests set DisplayReady = 1, AppActive = 1 and draw headless.
+extern bool DisplayHeadless;
+
+// Result codes of the display set-up: no presenter could be opened, a sheet's picture is empty.
+constexpr int32_t kNoDisplaySupport = static_cast<int32_t>(0x88760091u);
+constexpr int32_t kInvalidParams = static_cast<int32_t>(0x80070057u);
 
 using RedrawProc = void (*)(uint8_t full);
 extern RedrawProc RedrawHandler;     // the current screen's full redraw

@@ -13,6 +13,12 @@ struct RevealPoint {
 };
 using RevealOrder = std::array<RevealPoint, 256>;
 
+// Pace of a transition: microseconds per step (256 steps); 0 runs at full speed (tests).
+extern uint32_t TransitionStepMicros;
+
+// Test seam: called after every step of a transition with the number of steps done.
+extern void (*TransitionProgress)(int steps);
+
 // Copies one rectangle of GfxSheet opaque to (x, y) of dst, cut at 640 x 480.
 void BlitGfxTile(Surface* dst, int16_t x, int16_t y, int16_t width, int16_t height, int16_t sx,
                  int16_t sy);

@@ -1,0 +1,79 @@
+// BMP file images decoded from memory with SDL's reader and held as RGB565 pixels, and their
+// copy into a surface (what a device-context copy did on the original platform).
+#include "platform/picture.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+}  // namespace
+
+bool DecodeBmp(const uint8_t* data, size_t size, Picture& picture) {
+    if (!data || size == 0 || size > static_cast<size_t>(std::numeric_limits<int>::max()))
+        return false;
+    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!stream) return false;
+    SurfacePtr decoded(SDL_LoadBMP_RW(stream, 1));  // 1: the reader closes the stream
+    if (!decoded) return false;
+    // 565 conversion maps (255, 0, 255) to exactly 0xF81F, the colour key of the sheets.
+    SurfacePtr converted(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGB565, 0));
+    if (!converted || converted->w <= 0 || converted->h <= 0) return false;
+    if (SDL_LockSurface(converted.get()) != 0) return false;
+
+    Picture result;
+    result.width = converted->w;
+    result.height = converted->h;
+    result.pixels.resize(static_cast<size_t>(result.width) * static_cast<size_t>(result.height));
+    const auto* base = static_cast<const uint8_t*>(converted->pixels);
+    for (int row = 0; row < result.height; ++row) {
+        // SDL pads rows: step by its pitch, never by width * 2.
+        std::memcpy(result.pixels.data() + static_cast<size_t>(row) * result.width,
+                    base + static_cast<size_t>(row) * static_cast<size_t>(converted->pitch),
+                    static_cast<size_t>(result.width) * sizeof(uint16_t));
+    }
+    SDL_UnlockSurface(converted.get());
+    picture = std::move(result);
+    return true;
+}
+
+bool CopyPictureToSurface(Surface& dst, int x, int y, int w, int h, const Picture& src, int sx,
+                          int sy) {
+    if (dst.lost) return false;  // a lost surface gives no drawing context
+    // Clip the rectangle against the picture and the surface together, moving both corners.
+    int64_t left = 0, top = 0, right = w, bottom = h;  // offsets within the requested rectangle
+    left = std::max<int64_t>({left, -static_cast<int64_t>(sx), -static_cast<int64_t>(x)});
+    top = std::max<int64_t>({top, -static_cast<int64_t>(sy), -static_cast<int64_t>(y)});
+    right = std::min<int64_t>({right, static_cast<int64_t>(src.width) - sx,
+                               static_cast<int64_t>(dst.width) - x});
+    bottom = std::min<int64_t>({bottom, static_cast<int64_t>(src.height) - sy,
+                                static_cast<int64_t>(dst.height) - y});
+    const bool consistent = src.width > 0 && src.height > 0 &&
+                            src.pixels.size() >= static_cast<size_t>(src.width) *
+                                                     static_cast<size_t>(src.height);
+    if (right <= left || bottom <= top || !consistent) return true;
+    const size_t count = static_cast<size_t>(right - left);
+    for (int64_t row = top; row < bottom; ++row) {
+        const uint16_t* from = src.pixels.data() +
+                               static_cast<size_t>(sy + row) * static_cast<size_t>(src.width) +
+                               static_cast<size_t>(sx + left);
+        uint16_t* to = dst.pixels.data() +
+                       static_cast<size_t>(y + row) * static_cast<size_t>(dst.pitch) +
+                       static_cast<size_t>(x + left);
+        std::memcpy(to, from, count * sizeof(uint16_t));
+    }
+    return true;
+}
+
+}  // namespace platform
