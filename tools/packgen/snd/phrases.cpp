@@ -37,14 +37,14 @@ Signal MakeLevelStart() {
 Signal MakeHopefulStart(int which) {
     if (which == 0) {
         // A minor climbing, then resting on F major: wistful, still looking forward.
-        std::vector<Note> chord = Chord(1.5, 1.1, {53, 60, 65, 69}, 0.5, 0.04);
+        std::vector<Note> chord = Chord(1.5, 0.8, {53, 60, 65, 69}, 0.5, 0.04);
         chord.push_back({0, 1.5, 45, 0.45});
-        return Duet(112, Voice::EPiano, {{0, 0.5, 69}, {0.5, 0.5, 72}, {1, 0.5, 76}, {1.5, 1.1, 74, 0.9}},
+        return Duet(112, Voice::EPiano, {{0, 0.5, 69}, {0.5, 0.5, 72}, {1, 0.5, 76}, {1.5, 0.8, 74, 0.9}},
                     Voice::EPiano, chord, 0.7, 2600, 0.25);
     }
     // D minor rising, settling on C major: a shrug and a fresh try.
-    return Duet(112, Voice::Harp, {{0, 0.5, 69}, {0.5, 0.5, 74}, {1, 0.5, 77}, {1.5, 1.1, 76, 0.9}},
-                Voice::Harp, Chord(1.5, 1.1, {48, 55, 60, 64}, 0.5, 0.05), 0.7, 2700, 0.25);
+    return Duet(112, Voice::Harp, {{0, 0.5, 69}, {0.5, 0.5, 74}, {1, 0.5, 77}, {1.5, 0.8, 76, 0.9}},
+                Voice::Harp, Chord(1.5, 0.8, {48, 55, 60, 64}, 0.5, 0.05), 0.7, 2700, 0.25);
 }
 
 Signal MakeGameOver(int which) {
@@ -94,17 +94,17 @@ Signal MakeFanfare() {
     // Brass triplet call, a leap to the fifth and the full C major chord with timpani and cymbal.
     const double bpm = 140;
     const double beat = 60.0 / bpm;
-    const std::vector<Note> call = {{0, 0.3, 72, 0.8}, {1.0 / 3, 0.3, 72, 0.8}, {2.0 / 3, 0.3, 72, 0.8},
+    const std::vector<Note> call = {{0, 0.2, 72, 0.8}, {1.0 / 3, 0.2, 72, 0.8}, {2.0 / 3, 0.2, 72, 0.8},
                                     {1, 0.45, 79, 0.9}, {1.5, 0.22, 76, 0.8}, {1.75, 0.22, 79, 0.85},
                                     {2, 1.75, 84, 1.0}};
     Signal out = Phrase(Voice::Brass, bpm, call, 700);
     MixInto(out, Phrase(Voice::Brass, bpm, Chord(2, 1.75, {60, 64, 67, 72}, 0.7), 701), 0, 0.55);
-    MixInto(out, Phrase(Voice::Brass, bpm, {{0, 0.3, 60}, {1.0 / 3, 0.3, 60}, {2.0 / 3, 0.3, 60}, {1, 0.45, 67}}, 702),
+    MixInto(out, Phrase(Voice::Brass, bpm, {{0, 0.2, 60}, {1.0 / 3, 0.2, 60}, {2.0 / 3, 0.2, 60}, {1, 0.45, 67}}, 702),
             0, 0.4);
     MixAt(out, Drum(NoteHz(36), 0.15, 0.6, 0.4, 703), 0.0, 0.5);
     MixAt(out, Drum(NoteHz(31), 0.15, 0.5, 0.4, 704), 1 * beat, 0.45);
     MixAt(out, Drum(NoteHz(36), 0.15, 0.9, 0.5, 705), 2 * beat, 0.6);
-    MixAt(out, Cymbal(1.2, 6000.0, 706), 2 * beat, 0.3);
+    MixAt(out, Cymbal(1.2, 5000.0, 706), 2 * beat, 0.18);
     return WithRoom(out, 0.25);
 }
 

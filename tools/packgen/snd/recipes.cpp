@@ -25,41 +25,41 @@ struct Recipe {
 
 // Indexed by sound number.
 constexpr Recipe kRecipes[kSoundCount] = {
-    {[] { return MakeTick(0); }, -18.0, -30.0, 0.03, 0.0005, 0.005, 0.0},       // 0 unused
-    {[] { return MakeClick(); }, -3.0, -14.0, 0.04, 0.0005, 0.01, 0.0},         // 1 typed character
+    {[] { return MakeTick(0); }, -18.0, -30.0, 0.03, 0.0005, 0.005, 0.0},  // 0 unused
+    {[] { return MakeClick(); }, -3.0, -14.0, 0.04, 0.0005, 0.01, 0.0},  // 1 typed character
     {[] { return MakeBuzz(); }, kEffectPeak, kEffectLoud, 0.4, 0.002, 0.02},  // 2 key refused
-    {[] { return MakeTick(1); }, -18.0, -30.0, 0.03, 0.0005, 0.005, 0.0},       // 3 unused
-    {[] { return MakeTick(2); }, -18.0, -30.0, 0.03, 0.0005, 0.005, 0.0},       // 4 unused
-    {[] { return MakeLevelStart(); }, kEffectPeak, kEffectLoud, 1.4, 0.002, 0.08},
-    {[] { return MakeGameOver(0); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.12},
-    {[] { return MakeFanfare(); }, kEffectPeak, kEffectLoud, 2.3, 0.003, 0.15},
-    {[] { return MakeGoal(0); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
-    {[] { return MakeTick(3); }, -18.0, -30.0, 0.03, 0.0005, 0.005, 0.0},       // 9 unused
-    {[] { return MakeCoin(); }, kEffectPeak, kEffectLoud, 0.7, 0.001, 0.08},
-    {[] { return MakeSplash(); }, kEffectPeak, kEffectLoud, 0.9, 0.002, 0.08},
-    {[] { return MakeHop(); }, kEffectPeak, kEffectLoud, 0.16, 0.002, 0.02},
-    {[] { return MakeHit(); }, kEffectPeak, kEffectLoud, 0.45, 0.001, 0.05},
-    {[] { return MakeGoal(1); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
-    {[] { return MakeGoal(2); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
-    {[] { return MakeGoal(3); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
-    {[] { return MakeGoal(4); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
-    {[] { return MakeGoal(5); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
-    {[] { return MakeGoal(6); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
-    {[] { return MakeGoal(7); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.12},
-    {[] { return MakeGameOver(1); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.12},
-    {[] { return MakeGameOver(2); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.12},
-    {[] { return MakeGameOver(3); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.12},
-    {[] { return MakeGameOver(4); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.12},
-    {[] { return MakeGameOver(5); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.12},
-    {[] { return MakeHopefulStart(0); }, kEffectPeak, kEffectLoud, 1.6, 0.003, 0.1},
-    {[] { return MakeHopefulStart(1); }, kEffectPeak, kEffectLoud, 1.6, 0.003, 0.1},
-    {[] { return MakeRelieved(); }, kEffectPeak, kEffectLoud, 2.2, 0.01, 0.12},
-    {[] { return MakeWhoosh(); }, kEffectPeak, kEffectLoud, 0.7, 0.005, 0.03},
-    {[] { return MakeTeleport(); }, kEffectPeak, kEffectLoud, 1.0, 0.005, 0.08},
-    {[] { return MakeBoost(); }, kEffectPeak, kEffectLoud, 0.6, 0.002, 0.05},
-    {[] { return MakeDeadly(); }, kEffectPeak, kEffectLoud, 1.2, 0.001, 0.1},
-    {[] { return MakeEnergy(); }, kEffectPeak, kEffectLoud, 0.8, 0.001, 0.08},
-    {[] { return MakeSea(); }, -12.0, -24.0, 0.0, 0.0, 0.0, 0.0},              // 34 loop, no fades
+    {[] { return MakeTick(1); }, -18.0, -30.0, 0.03, 0.0005, 0.005, 0.0},  // 3 unused
+    {[] { return MakeTick(2); }, -18.0, -30.0, 0.03, 0.0005, 0.005, 0.0},  // 4 unused
+    {[] { return MakeLevelStart(); }, kEffectPeak, kEffectLoud, 1.4, 0.002, 0.25},  // 5 level start
+    {[] { return MakeGameOver(0); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.3},  // 6 game over
+    {[] { return MakeFanfare(); }, kEffectPeak, kEffectLoud, 2.3, 0.003, 0.3},  // 7 highscore
+    {[] { return MakeGoal(0); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.3},  // 8 goal
+    {[] { return MakeTick(3); }, -18.0, -30.0, 0.03, 0.0005, 0.005, 0.0},  // 9 unused
+    {[] { return MakeCoin(); }, kEffectPeak, kEffectLoud, 0.75, 0.001, 0.3},  // 10 points, extra life
+    {[] { return MakeSplash(); }, kEffectPeak, kEffectLoud, 0.9, 0.002, 0.08},  // 11 pad sank
+    {[] { return MakeHop(); }, kEffectPeak, kEffectLoud, 0.16, 0.002, 0.02},  // 12 hop
+    {[] { return MakeHit(); }, kEffectPeak, kEffectLoud, 0.45, 0.001, 0.05},  // 13 hazard hit
+    {[] { return MakeGoal(1); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.3},  // 14 goal
+    {[] { return MakeGoal(2); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.3},  // 15 goal
+    {[] { return MakeGoal(3); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.3},  // 16 goal
+    {[] { return MakeGoal(4); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.3},  // 17 goal
+    {[] { return MakeGoal(5); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.3},  // 18 goal
+    {[] { return MakeGoal(6); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.3},  // 19 goal
+    {[] { return MakeGoal(7); }, kEffectPeak, kEffectLoud, 2.0, 0.002, 0.3},  // 20 goal
+    {[] { return MakeGameOver(1); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.3},  // 21 game over
+    {[] { return MakeGameOver(2); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.3},  // 22 game over
+    {[] { return MakeGameOver(3); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.3},  // 23 game over
+    {[] { return MakeGameOver(4); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.3},  // 24 game over
+    {[] { return MakeGameOver(5); }, kEffectPeak, kEffectLoud, 2.2, 0.003, 0.3},  // 25 game over
+    {[] { return MakeHopefulStart(0); }, kEffectPeak, kEffectLoud, 1.5, 0.003, 0.25},  // 26 restart, game over
+    {[] { return MakeHopefulStart(1); }, kEffectPeak, kEffectLoud, 1.5, 0.003, 0.25},  // 27 restart, game over
+    {[] { return MakeRelieved(); }, kEffectPeak, kEffectLoud, 2.2, 0.01, 0.3},  // 28 goal after lost lives
+    {[] { return MakeWhoosh(); }, kEffectPeak, kEffectLoud, 0.7, 0.005, 0.03},  // 29 goal moved
+    {[] { return MakeTeleport(); }, kEffectPeak, kEffectLoud, 1.0, 0.005, 0.2},  // 30 back to start, teleport
+    {[] { return MakeBoost(); }, kEffectPeak, kEffectLoud, 0.6, 0.002, 0.05},  // 31 speed boost
+    {[] { return MakeDeadly(); }, kEffectPeak, kEffectLoud, 1.2, 0.001, 0.1},  // 32 deadly item
+    {[] { return MakeEnergy(); }, kEffectPeak, kEffectLoud, 0.8, 0.001, 0.25},  // 33 energy
+    {[] { return MakeSea(); }, -12.0, -24.0, 0.0, 0.0, 0.0, 0.0},  // 34 sea loop (no fades)
 };
 
 // Brings the loudest 100 ms to `loudDb`; transients above `peakDb` are limited by up to
