@@ -1,1 +1,164 @@
-int main() { return 0; }
+// The program: start-up in a fixed order, the main loop between the menus and the game, and
+// shut-down in the reverse order.
+#include <ctime>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "game/session.h"
+#include "main/input.h"
+#include "main/rand.h"
+#include "main/settings.h"
+#include "main/shell.h"
+#include "main/window.h"
+#include "menues/controller.h"
+#include "menues/keys.h"
+#include "platform/video.h"
+#include "routs/display.h"
+#include "routs/picpack.h"
+#include "soundfx/sound.h"
+#include "soundfx/soundpack.h"
+#include "soundfx/volume.h"
+
+namespace {
+
+constexpr int kExitNormal = 0;
+constexpr int kExitFailed = 1;
+constexpr int kPictureEntries = 7;
+constexpr int kSoundNumbers = 35;
+
+// The menus' results and the game session's "the program is being closed".
+constexpr int16_t kMenuQuit = 1, kMenuStartGame = 2, kSessionClosing = 1;
+
+// S2..S6: takes down whatever was set up; every step skips what does not exist.
+void TakeDown() {
+    shell::AppActive = 0;
+    routs::DisplayReady = 0;
+    routs::ShutdownDisplay();
+    shell::DestroyGameWindow();
+
+    // The hidden form: hidden, messages handled once, closed (which only posts the quit
+    // command), then released with its pictures.
+    shell::ProcessMessages();
+    shell::FormClose();
+    shell::maingame = shell::Tmaingame{};
+    for (int i = 0; i < 51; ++i) shell::ProcessMessages();
+
+    if (routs::PicturePackState > 0) routs::ClosePicturePack();
+
+    soundfx::StopSound(-1);
+    soundfx::ReleaseSoundDevice();
+    soundfx::CloseSoundPack();
+    soundfx::CloseMasterVolume();
+    // The process error mode has no counterpart here; nothing to put back.
+}
+
+// The very end of every way out: the system volume back, SDL closed.
+void Finish() {
+    soundfx::CloseMasterVolume();
+    platform::ShutdownVideo();
+}
+
+// Start-up, main loop and shut-down; the exit code.
+int RunProgram(int argc, char** argv) {
+    shell::AppActive = 0;
+    shell::SeedRandom(static_cast<uint32_t>(platform::Microseconds()) ^
+                      static_cast<uint32_t>(std::time(nullptr)));
+    shell::Paused = 0;
+    shell::StartupComplete = 0;
+    shell::InGame = 0;
+    shell::DebugMode = 0;
+    routs::RedrawHandler = routs::NoRedraw;
+
+    shell::FindFolders();
+
+    // SDL's video starts this early so that the pack messages can show a box.
+    platform::InitVideo();
+    shell::FormCreate();
+    shell::maingame.caption = std::string("Vantrel Marivolant v") + shell::kVersionText;
+
+    shell::PendingCommand = 0;
+    shell::LoadSettings();
+    shell::ParseCommandLine(argc, argv);
+
+    // A broken sound pack is reported there; the game goes on without sound.
+    soundfx::LoadSoundPack(shell::ProgramFolder + "marivo.snd", true);
+
+    routs::OpenPicturePack(shell::ProgramFolder + "marivo.gfx");
+    if (routs::PicturePackState < 2) {
+        platform::ShowMessageBox("Fehler!", "Ich kann die Grafiken nicht laden !");
+        routs::ClosePicturePack();
+        soundfx::CloseSoundPack();
+        return kExitFailed;  // nothing else was set up; the settings stay as they were
+    }
+
+    if (shell::SoftwarePointer == 1) platform::ShowSystemPointer(false);
+
+    soundfx::SeaAttenuation = soundfx::VolumeStepToAttenuation(shell::SettingsRecord.SeaVolume);
+    soundfx::EffectsAttenuation =
+        soundfx::VolumeStepToAttenuation(shell::SettingsRecord.EffectsVolume);
+
+    soundfx::OpenMasterVolume();
+    const uint16_t master = soundfx::VolumeStepToMixer(shell::SettingsRecord.MasterVolume);
+    soundfx::SetMasterVolume(master, master);
+
+    for (int16_t i = 0; i < kPictureEntries; ++i) {
+        if (!routs::LoadPackedPicture(*shell::PictureHolder(i), i)) {
+            TakeDown();  // no message, and the settings are not written
+            return kExitFailed;
+        }
+    }
+
+    shell::ProcessMessages();
+
+    shell::CreateGameWindow(100, 50);
+    if (!platform::HasGameWindow()) {
+        TakeDown();
+        return kExitFailed;
+    }
+
+    routs::DisplayReady = 1;
+    routs::InitDisplay();
+    shell::AppActive = 1;
+
+    soundfx::InitSoundDevice();
+    for (int16_t n = 0; n < kSoundNumbers; ++n) soundfx::LoadStaticSound(n);
+
+    shell::StartupComplete = 1;
+
+    bool afterGame = false;
+    for (;;) {
+        const int16_t r = menues::RunMenu(afterGame);
+        if (r == kMenuQuit) break;
+        if (r == kMenuStartGame) {
+            if (game::RunGameSession() == kSessionClosing) break;
+            afterGame = true;
+        } else {
+            afterGame = false;
+        }
+    }
+
+    // A key capture cut short by closing the window gets its old key back before saving.
+    menues::RestoreInterruptedCapture();
+    shell::SaveSettings();
+    TakeDown();
+    return kExitNormal;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int code = kExitFailed;
+    try {
+        code = RunProgram(argc, argv);
+    } catch (const routs::DisplayError& error) {
+        // The display took the devices down itself before it raised the error.
+        platform::ShowMessageBox(shell::kProductName, error.what());
+    } catch (const std::exception& error) {
+        shell::applicationexception(error);
+    } catch (...) {
+        shell::applicationexception(std::runtime_error("Unbekannter Fehler"));
+    }
+    Finish();
+    return code;
+}

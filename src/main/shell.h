@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/picture.h"
+#include "platform/video.h"
 
 namespace shell {
 
@@ -37,6 +38,11 @@ platform::Picture* PictureHolder(int index);
 
 // Folder of a program path: cut to 255 characters, up to and including the last "/".
 std::string FolderOfPath(const std::string& path);
+// The second settings folder from the system's answer: the program folder when it is empty
+// or longer than 255 characters, else the answer ending with "/".
+std::string SecondFolder(const std::string& systemFolder, const std::string& programFolder);
+// Finds ProgramFolder (the executable's folder) and WindowsFolder (the per-user folder).
+void FindFolders();
 // Evaluates the command-line parameters (whole words, any case).
 void ParseCommandLine(int argc, const char* const* argv);
 
@@ -44,5 +50,7 @@ void ParseCommandLine(int argc, const char* const* argv);
 void ProcessMessages();
 // Handles one message, waiting for one if none is pending.
 void ProcessOneMessage();
+// Hands one platform event to the window procedure as its window message.
+void HandleEvent(const platform::Event& event);
 
 }  // namespace shell

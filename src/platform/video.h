@@ -13,6 +13,8 @@ namespace platform {
 bool InitVideo();
 // Ends SDL's video; safe to call twice.
 void ShutdownVideo();
+// Why the last video call failed, for a line on standard error.
+std::string VideoError();
 // Creates the game window (640 x 480 picture, full screen unless `windowed`); false on failure.
 bool CreateGameWindow(const char* title, bool windowed);
 // Hides and destroys the window; safe without a window.

@@ -1,0 +1,297 @@
+// The game window's procedure: keys, characters, the pointer and activation become the shared
+// input state; going to the background and back; help; the last-resort error handler.
+#include "main/window.h"
+
+#include <cstdio>
+#include <string>
+
+#include "game/world.h"
+#include "main/input.h"
+#include "main/settings.h"
+#include "main/shell.h"
+#include "platform/video.h"
+#include "routs/display.h"
+#include "routs/picpack.h"
+#include "soundfx/sound.h"
+#include "soundfx/soundpack.h"
+
+namespace shell {
+
+uint32_t DeactivationWaitMs = 1000;
+
+namespace {
+
+// Virtual-key codes the routing looks at.
+constexpr uint16_t VkBack = 8, VkTab = 9, VkReturn = 13, VkPause = 19, VkCapital = 20,
+                   VkEscape = 27, VkSpace = 32, VkLeft = 37, VkUp = 38, VkRight = 39,
+                   VkDown = 40, VkP = 80, VkF1 = 112, VkScroll = 145, VkNone = 255;
+
+constexpr size_t kNameCapacity = 20;
+
+// The banner on the title screen that opens the web address (inclusive bounds).
+constexpr int kWebLeft = 210, kWebRight = 456, kWebTop = 424, kWebBottom = 456;
+
+// Sounds of the window layer: a name changed, a key refused.
+constexpr int16_t kSoundType = 1, kSoundRefused = 2;
+
+ShortString<20>* EditedName() {
+    if (EntryRow >= 10) return nullptr;
+    return &SettingsRecord.HighscoreName[EntryRow];
+}
+
+bool SlotsHold(uint16_t key) {
+    const SettingsData& s = SettingsRecord;
+    return key == s.KeyLeft || key == s.KeyRight || key == s.KeyUp || key == s.KeyDown ||
+           key == s.KeyExtra;
+}
+
+// Keys that never steer in a game, on the way down and up.
+bool IgnoredInGame(uint16_t key) {
+    return key == VkPause || key == VkCapital || key == VkScroll || key == VkNone;
+}
+
+bool AcceptedInName(uint8_t c) {
+    return (c >= 32 && c <= 34) || c == 40 || c == 41 || (c >= 44 && c <= 59) ||
+           (c >= 63 && c <= 93) || (c >= 97 && c <= 122) || c == 196 || c == 214 ||
+           c == 220 || c == 228 || c == 246 || c == 252;
+}
+
+void BindKey(uint16_t key) {
+    if (key == VkF1 || key == VkP) return;  // these two can never be bound
+    if (key == VkEscape) {
+        BindingCancelled = 1;
+        *KeyBeingBound = KeyBeforeBinding;
+        return;
+    }
+    if (SlotsHold(key)) {
+        soundfx::PlayEffect(kSoundRefused, false);
+        return;
+    }
+    // A slot is one byte: a code beyond it would bind some other key.
+    if (key > 255) return;
+    *KeyBeingBound = static_cast<uint8_t>(key);
+}
+
+void GameKeyDown(uint16_t key) {
+    switch (key) {
+        case VkP: Paused = static_cast<uint8_t>(1 - Paused); return;
+        case VkF1: PendingCommand = CmdHelp; return;
+        case VkEscape: PendingCommand = CmdBack; return;
+        case VkReturn:
+            if (game::phase == game::GameOver) PendingCommand = CmdBack;
+            return;
+        default: break;
+    }
+    if (IgnoredInGame(key)) return;
+    const SettingsData& s = SettingsRecord;
+    if (key == s.KeyLeft) HeldKeys |= HeldLeft;
+    if (key == s.KeyRight) HeldKeys |= HeldRight;
+    if (key == s.KeyUp) HeldKeys |= HeldUp;
+    if (key == s.KeyDown) HeldKeys |= HeldDown;
+}
+
+void MenuKeyDown(uint16_t key) {
+    switch (key) {
+        case VkTab: PendingCommand = CmdTab; break;
+        case VkReturn: PendingCommand = CmdSelect; break;
+        case VkEscape: PendingCommand = CmdBack; break;
+        case VkSpace:
+            if (!NameEntryActive) PendingCommand = CmdSpace;
+            break;
+        case VkLeft: PendingCommand = CmdLeft; break;
+        case VkUp: PendingCommand = CmdUp; break;
+        case VkRight: PendingCommand = CmdRight; break;
+        case VkDown: PendingCommand = CmdDown; break;
+        case VkF1: PendingCommand = CmdHelp; break;
+        default: break;
+    }
+}
+
+int32_t LeftButtonDown() {
+    if (KeyBeingBound) return 0;
+    const bool inWebArea =
+        MouseX >= kWebLeft && MouseX <= kWebRight && MouseY >= kWebTop && MouseY <= kWebBottom;
+    if (InGame == 0 && inWebArea) {
+        platform::OpenUrl(kWebAddress);
+        ProcessOneMessage();
+        return -1;
+    }
+    if (InGame == 0 && PendingCommand == 0 && PointerOnItem == 1) {
+        PendingCommand = CmdSelect;
+    } else if (PendingCommand == 0) {
+        PendingCommand = CmdClick;
+    }
+    return 0;
+}
+
+void SetTitles() {
+    // The application title and the window title are one on this desktop.
+    platform::SetWindowTitle(kProductName);
+}
+
+// A local file as a URL the desktop's opener accepts.
+std::string FileUrl(const std::string& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '_' ||
+                           c == '.' || c == '~';
+        if (plain) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+}  // namespace
+
+void HandleKeyDown(uint16_t key) {
+    if (NameEntryActive && key == VkBack) {
+        ShortString<20>* name = EditedName();
+        if (!name) return;
+        std::string text = name->Get();
+        if (text.empty()) return;
+        soundfx::PlayEffect(kSoundType, false);
+        text.pop_back();
+        name->Set(text);
+        PendingCommand = CmdNameEdited;
+        return;
+    }
+    if (KeyBeingBound) {
+        BindKey(key);
+        return;
+    }
+    if (InGame != 0) {
+        GameKeyDown(key);
+        return;
+    }
+    MenuKeyDown(key);
+}
+
+void HandleKeyUp(uint16_t key) {
+    if (KeyBeingBound || InGame == 0) return;
+    if (key == VkEscape || IgnoredInGame(key)) return;
+    const SettingsData& s = SettingsRecord;
+    if (key == s.KeyLeft) HeldKeys &= static_cast<uint16_t>(~HeldLeft);
+    if (key == s.KeyRight) HeldKeys &= static_cast<uint16_t>(~HeldRight);
+    if (key == s.KeyDown) HeldKeys &= static_cast<uint16_t>(~HeldDown);
+    if (key == s.KeyUp) HeldKeys &= static_cast<uint16_t>(~HeldUp);
+}
+
+void HandleCharInput(uint8_t character) {
+    if (!NameEntryActive || !AcceptedInName(character)) return;
+    ShortString<20>* name = EditedName();
+    if (!name) return;
+    std::string text = name->Get();
+    if (text.size() >= kNameCapacity) return;  // full: silently refused
+    text += static_cast<char>(character);
+    soundfx::PlayEffect(kSoundType, false);
+    name->Set(text);
+    PendingCommand = CmdNameEdited;
+}
+
+int32_t GameWindowProc(uint32_t message, uint32_t wParam, uint32_t lParam) {
+    switch (message) {
+        case WM_DESTROY:
+        case WM_CLOSE:
+            // The window stays; the loops see the command and end the program in order.
+            PendingCommand = CmdQuit;
+            return 0;
+        case WM_SIZE:
+            if (wParam == SIZE_MINIMIZED) AppDeactivated();
+            if (wParam == SIZE_RESTORED) AppActivated();
+            return 0;
+        case WM_ACTIVATEAPP:
+            if (wParam != 0) {
+                AppActivated();
+            } else {
+                AppDeactivated();
+            }
+            return 0;
+        case WM_KEYDOWN: HandleKeyDown(static_cast<uint16_t>(wParam)); return 0;
+        case WM_KEYUP: HandleKeyUp(static_cast<uint16_t>(wParam)); return 0;
+        case WM_CHAR: HandleCharInput(static_cast<uint8_t>(wParam)); return 0;
+        case WM_MOUSEMOVE:
+            MouseX = static_cast<int16_t>(lParam & 0xFFFFu);
+            MouseY = static_cast<int16_t>(lParam >> 16);
+            if (!KeyBeingBound && InGame == 0 &&
+                (PendingCommand == 0 || PendingCommand == CmdPointerMoved)) {
+                PendingCommand = CmdPointerMoved;
+            }
+            return 0;
+        case WM_LBUTTONDOWN: return LeftButtonDown();
+        default: return 0;
+    }
+}
+
+void AppActivated() {
+    if (StartupComplete != 1 || AppActive == 1) return;
+    SetTitles();
+    if (routs::DisplayReady) {
+        soundfx::InitSoundDevice();
+        if (InGame != 0) soundfx::StartSeaLoop();
+    }
+    HeldKeys = 0;  // keys let go in the background are forgotten
+    AppActive = 1;
+    routs::DisplayUsable();
+}
+
+void AppDeactivated() {
+    Paused = 1;  // a game stays paused after the return until P is pressed
+    SetTitles();
+    AppActive = 0;
+    soundfx::ReleaseSoundDevice();
+    platform::SleepMs(DeactivationWaitMs);
+}
+
+void CreateGameWindow(int16_t width, int16_t height) {
+    // The window takes the picture's size; the two values are kept for the record only.
+    static_cast<void>(width);
+    static_cast<void>(height);
+    if (!platform::CreateGameWindow(kProductName, WindowedMode != 0)) {
+        std::fprintf(stderr, "%s: kein Fenster (%s)\n", kProductName,
+                     platform::VideoError().c_str());
+    }
+}
+
+void DestroyGameWindow() {
+    if (!platform::HasGameWindow()) return;
+    platform::DestroyGameWindow();
+    ProcessMessages();
+}
+
+void ShowHelpContents() {
+    const std::string help =
+        maingame.helpFile.empty() ? ProgramFolder + kHelpFileName : maingame.helpFile;
+    platform::OpenUrl(FileUrl(help));
+    ProcessMessages();
+}
+
+void FormCreate() {
+    maingame.helpFile = ProgramFolder + kHelpFileName;
+    maingame.created = true;
+    // The error handler is the program's top-level catch, which calls applicationexception.
+}
+
+void FormClose() { PendingCommand = CmdQuit; }
+
+void applicationexception(const std::exception& error) {
+    AppActive = 0;
+    routs::DisplayReady = 0;
+    routs::ShutdownDisplay();
+    DestroyGameWindow();
+    ProcessMessages();
+    if (routs::PicturePackState > 0) routs::ClosePicturePack();
+    soundfx::WaitForSilence();
+    soundfx::ReleaseSoundDevice();
+    soundfx::CloseSoundPack();
+    platform::ShowMessageBox(kProductName, error.what());
+}
+
+}  // namespace shell
