@@ -1,0 +1,121 @@
+// Shared helpers of the menu tests: a headless display with pictures whose pixels tell where
+// they came from, default settings, and a scripted message pump for driving RunMenu.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "game/world.h"
+#include "main/input.h"
+#include "main/settings.h"
+#include "main/shell.h"
+#include "main/window.h"
+#include "menues/controller.h"
+#include "menues/highscore.h"
+#include "menues/pages.h"
+#include "menues/panel.h"
+#include "platform/picture.h"
+#include "routs/display.h"
+#include "routs/effects.h"
+#include "soundfx/sound.h"
+
+namespace menues_test {
+
+constexpr uint16_t kKey = 0xF81F;
+
+inline platform::Picture MakePicture(int w, int h, const std::function<uint16_t(int, int)>& f) {
+    platform::Picture p;
+    p.width = w;
+    p.height = h;
+    p.pixels.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p.pixels[static_cast<size_t>(y) * w + x] = f(x, y);
+    return p;
+}
+
+inline uint16_t& At(platform::Surface* s, int x, int y) {
+    return s->pixels[static_cast<size_t>(y) * s->pitch + x];
+}
+
+// Distinct values per picture, never the colour key: the title counts up from 1, the repair
+// picture from 0x8000, the sheets by their own position.
+inline uint16_t TitleValue(int x, int y) { return static_cast<uint16_t>(1 + (y * 640 + x) % 30000); }
+inline uint16_t Title1Value(int x, int y) {
+    return static_cast<uint16_t>(0x8000 + (y * 641 + x) % 30000);
+}
+inline uint16_t SheetValue(int x, int y) { return static_cast<uint16_t>(1 + (y * 560 + x) % 60000); }
+
+inline void LoadPictures() {
+    auto& f = shell::maingame;
+    f.title = MakePicture(640, 480, TitleValue);
+    f.title1 = MakePicture(640, 480, Title1Value);
+    // Magenta spots in the pattern tile and the pointer, so keyed copies show through.
+    f.gfx = MakePicture(560, 184, [](int x, int y) {
+        const bool tile = x >= 192 && x < 256 && y < 16 && (x + y) % 7 == 0;
+        const bool pointer = x >= 451 && x < 462 && y >= 131 && y < 150 && (x * y) % 5 == 0;
+        return tile || pointer ? kKey : SheetValue(x, y);
+    });
+    f.water = MakePicture(640, 424, [](int x, int y) { return SheetValue(x % 560, y % 96); });
+    f.fonts = MakePicture(560, 96, [](int x, int y) {
+        return (y / 16) % 2 == 1 && x % 3 == 0 ? kKey : SheetValue(x, y);
+    });
+    f.frogs = MakePicture(174, 131, SheetValue);
+}
+
+// Fresh default settings, with the switches and the menu state of a new start.
+inline void ResetMenuState() {
+    shell::SetDefaultSettings();
+    shell::SettingsRecord.MenuMovement = 0;
+    shell::PendingCommand = 0;
+    shell::LastCommand = 0;
+    shell::MouseX = shell::MouseY = 0;
+    shell::PointerOnItem = 0;
+    shell::NameEntryActive = false;
+    shell::EntryRow = 0;
+    shell::KeyBeingBound = nullptr;
+    shell::BindingCancelled = 0;
+    shell::DebugMode = 0;
+    shell::InGame = 0;
+    menues::FirstMenuRun = 1;
+    menues::NameEntryMode = 0;
+    menues::CurrentPage = menues::PageNone;
+    menues::SelectedItem = 0;
+    menues::PanelSave.x = -1;
+    menues::PointerSave.x = -1;
+    game::score = 0;
+    game::level = 0;
+}
+
+// A display without a window, with the pictures above.
+class MenuDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoadPictures();
+        ResetMenuState();
+        routs::DisplayHeadless = true;
+        routs::TransitionStepMicros = 0;
+        shell::SoftwarePointer = software_;
+        routs::DisplayReady = 1;
+        routs::InitDisplay();
+        shell::AppActive = 1;
+        routs::RedrawHandler = routs::NoRedraw;
+        routs::SuppressFlip = 0;
+    }
+    void TearDown() override {
+        menues::MenuMessagePump = shell::ProcessMessages;
+        menues::MenuShowHelp = shell::ShowHelpContents;
+        soundfx::OnEffectRequested = nullptr;
+        routs::ShutdownDisplay();
+        routs::DisplayReady = 0;
+        shell::AppActive = 0;
+        shell::SoftwarePointer = 0;
+        routs::RedrawHandler = routs::NoRedraw;
+    }
+    uint8_t software_ = 0;
+};
+
+}  // namespace menues_test
