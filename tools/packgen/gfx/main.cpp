@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < pictures.size(); ++i) ok = WritePng(pngDir, names[i], *pictures[i]) && ok;
         ok = WritePng(pngDir, "mock_game", gfx::ComposeGameMock(water, status, sheet, frogs, fonts)) && ok;
         ok = WritePng(pngDir, "mock_menu", gfx::ComposeMenuMock(title, title1, sheet, fonts)) && ok;
+        ok = WritePng(pngDir, "mock_scores", gfx::ComposeScoresMock(title, title1, sheet, fonts)) && ok;
+        ok = WritePng(pngDir, "mock_sound", gfx::ComposeSoundMock(title, title1, sheet, fonts)) && ok;
     }
     if (!iconDir.empty()) {
         ok = WritePng(iconDir, "vantrel-marivolant-256", gfx::BuildIcon(256), true) && ok;

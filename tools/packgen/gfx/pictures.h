@@ -22,6 +22,10 @@ Image ComposeGameMock(const Image& water, const Image& status, const Image& gfx,
                       const Image& frogs, const Image& fonts);
 Image ComposeMenuMock(const Image& title, const Image& title1, const Image& gfx,
                       const Image& fonts);
+Image ComposeScoresMock(const Image& title, const Image& title1, const Image& gfx,
+                        const Image& fonts);
+Image ComposeSoundMock(const Image& title, const Image& title1, const Image& gfx,
+                       const Image& fonts);
 // The desktop icon at the given size (keyed background = transparent).
 Image BuildIcon(int size);
 
