@@ -18,6 +18,7 @@
 namespace shell {
 
 uint32_t DeactivationWaitMs = 1000;
+bool (*OpenAddress)(const std::string& url) = platform::OpenUrl;
 
 namespace {
 
@@ -112,7 +113,7 @@ int32_t LeftButtonDown() {
     const bool inWebArea =
         MouseX >= kWebLeft && MouseX <= kWebRight && MouseY >= kWebTop && MouseY <= kWebBottom;
     if (InGame == 0 && inWebArea) {
-        platform::OpenUrl(kWebAddress);
+        OpenAddress(kWebAddress);
         ProcessOneMessage();
         return -1;
     }
@@ -129,7 +130,8 @@ void SetTitles() {
     platform::SetWindowTitle(kProductName);
 }
 
-// A local file as a URL the desktop's opener accepts.
+}  // namespace
+
 std::string FileUrl(const std::string& path) {
     static const char hex[] = "0123456789ABCDEF";
     std::string url = "file://";
@@ -148,8 +150,6 @@ std::string FileUrl(const std::string& path) {
     }
     return url;
 }
-
-}  // namespace
 
 void HandleKeyDown(uint16_t key) {
     if (NameEntryActive && key == VkBack) {
@@ -269,7 +269,7 @@ void DestroyGameWindow() {
 void ShowHelpContents() {
     const std::string help =
         maingame.helpFile.empty() ? ProgramFolder + kHelpFileName : maingame.helpFile;
-    platform::OpenUrl(FileUrl(help));
+    OpenAddress(FileUrl(help));
     ProcessMessages();
 }
 

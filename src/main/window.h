@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <string>
 
 namespace shell {
 
@@ -43,5 +44,9 @@ void applicationexception(const std::exception& error);
 
 // Test seam: how long AppDeactivated waits (1000 ms in the program).
 extern uint32_t DeactivationWaitMs;
+// Test seam: opens the web address and the help document (the desktop's opener).
+extern bool (*OpenAddress)(const std::string& url);
+// A local file as a file:// URL, special characters escaped.
+std::string FileUrl(const std::string& path);
 
 }  // namespace shell

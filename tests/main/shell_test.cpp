@@ -1,0 +1,79 @@
+// Command-line switches and the two folders.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "main/shell.h"
+
+namespace {
+
+TEST(CommandLine, OnlyWholeSwitchWordsCountInAnyCase) {
+    struct Case {
+        std::vector<const char*> words;
+        uint8_t debug, pointer, windowed;
+    };
+    const Case cases[] = {
+        {{}, 0, 0, 0},
+        {{"DODEBUG"}, 1, 0, 0},
+        {{"dodebug"}, 1, 0, 0},
+        {{"NoMouse"}, 0, 1, 0},
+        {{"window"}, 0, 0, 1},
+        {{"Window", "nomouse", "DoDebug"}, 1, 1, 1},
+        {{"/nomouse"}, 0, 0, 0},
+        {{"NOMOUSE=1"}, 0, 0, 0},
+        {{" WINDOW"}, 0, 0, 0},
+        {{"WINDOWS"}, 0, 0, 0},
+        {{"DO DEBUG", "", "-window"}, 0, 0, 0},
+        {{"extra", "nomouse", "junk"}, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"marivo"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        SCOPED_TRACE(c.words.empty() ? "(none)" : c.words[0]);
+        shell::DebugMode = shell::SoftwarePointer = shell::WindowedMode = 0;
+        shell::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(shell::DebugMode, c.debug);
+        EXPECT_EQ(shell::SoftwarePointer, c.pointer);
+        EXPECT_EQ(shell::WindowedMode, c.windowed);
+    }
+    // Only ASCII letters are upper-cased.
+    const char* argv[] = {"marivo", "m\xE4use"};
+    shell::ParseCommandLine(2, argv);
+    EXPECT_EQ(shell::CommandLineArgument, "M\xE4USE");
+    shell::DebugMode = shell::SoftwarePointer = shell::WindowedMode = 0;
+}
+
+TEST(Folders, TheProgramFolderEndsAfterTheLastSlashOfAtMost255Characters) {
+    EXPECT_EQ(shell::FolderOfPath("/opt/vantrel/marivo"), "/opt/vantrel/");
+    EXPECT_EQ(shell::FolderOfPath("/marivo"), "/");
+    EXPECT_EQ(shell::FolderOfPath("/opt/vantrel/"), "/opt/vantrel/");
+    EXPECT_EQ(shell::FolderOfPath("marivo"), "marivo/");
+
+    // A path longer than 255 characters is cut first; the folder comes from what is left.
+    const std::string deep = "/" + std::string(250, 'd') + "/sub/marivo";
+    EXPECT_EQ(shell::FolderOfPath(deep), "/" + std::string(250, 'd') + "/");
+    const std::string longName = "/games/" + std::string(300, 'n');
+    EXPECT_EQ(shell::FolderOfPath(longName), "/games/");
+}
+
+TEST(Folders, TheSecondFolderFallsBackToTheProgramFolder) {
+    const std::string program = "/opt/vantrel/";
+    EXPECT_EQ(shell::SecondFolder("", program), program);
+    EXPECT_EQ(shell::SecondFolder("/" + std::string(255, 'x'), program), program);
+    const std::string just255 = "/" + std::string(253, 'x') + "/";
+    EXPECT_EQ(shell::SecondFolder(just255, program), just255);
+    EXPECT_EQ(shell::SecondFolder("/home/u/.local/share/vm", program), "/home/u/.local/share/vm/");
+    EXPECT_EQ(shell::SecondFolder("/home/u/.local/share/vm/", program), "/home/u/.local/share/vm/");
+}
+
+TEST(Folders, PictureHoldersFollowThePackOrder) {
+    shell::Tmaingame& f = shell::maingame;
+    const platform::Picture* expected[] = {&f.title, &f.title1, &f.water, &f.frogs,
+                                           &f.fonts, &f.status, &f.gfx};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(shell::PictureHolder(i), expected[i]) << i;
+    EXPECT_EQ(shell::PictureHolder(-1), nullptr);
+    EXPECT_EQ(shell::PictureHolder(7), nullptr);
+}
+
+}  // namespace
