@@ -25,7 +25,7 @@ Signal MakeBoost();            // 31: rising zap
 Signal MakeDeadly();           // 32: dark low hit
 Signal MakeEnergy();           // 33: rising sparkle
 
-// Musical jingles (jingles.cpp, fanfare.cpp).
+// Musical jingles (goals.cpp, phrases.cpp).
 Signal MakeLevelStart();       // 5
 Signal MakeGameOver(int which);  // 0..5 -> sounds 6, 21..25
 Signal MakeHopefulStart(int which);  // 0, 1 -> sounds 26, 27 (level restart and game over)
