@@ -13,8 +13,8 @@ namespace gfx {
 namespace {
 
 // Paints a part with a one-pixel line colour around it, so overlapping parts stay apart.
-void Part(Layer& l, const Shape& s, const Paint& p, Col line) {
-    Fill(l, sdf::Offset(s, 1.0f), Solid(line));
+void Part(Layer& l, const Shape& s, const Paint& p, Col line, float width = 1.0f) {
+    Fill(l, sdf::Offset(s, width), Solid(line));
     Fill(l, s, p);
 }
 
@@ -37,9 +37,9 @@ void DitherShadow(Image& img, float cx, float cy, float rx, float ry, Rgb c) {
         }
 }
 
-void Eye(Layer& l, float x, float y, float r, float lookX, float lookY) {
+void Eye(Layer& l, float x, float y, float r, float lookX, float lookY, float width = 1.0f) {
     const Col line = Hex(pal::kFrogLine);
-    Part(l, sdf::Circle(x, y, r), Skin(x, y, r), line);
+    Part(l, sdf::Circle(x, y, r), Skin(x, y, r), line, width);
     const float er = r * 0.74f;
     Fill(l, sdf::Circle(x, y + r * 0.1f, er), [=](float px, float py) {
         return Mix(Hex(0xC9D3CC), Hex(0xFFFFFF), DomeLight(px, py, x, y, er) * 1.3f);
@@ -52,15 +52,15 @@ void Eye(Layer& l, float x, float y, float r, float lookX, float lookY) {
 
 }  // namespace
 
-void DrawFrogHead(Layer& l, float cx, float cy, float size) {
+void DrawFrogHead(Layer& l, float cx, float cy, float size, float width) {
     const float rx = size * 0.48f, ry = size * 0.33f;
     const Col line = Hex(pal::kFrogOutline);
-    Part(l, sdf::Ellipse(cx, cy + size * 0.05f, rx, ry), Skin(cx, cy, rx), line);
+    Part(l, sdf::Ellipse(cx, cy + size * 0.05f, rx, ry), Skin(cx, cy, rx), line, width);
     const float er = size * 0.17f;
-    Eye(l, cx - rx * 0.55f, cy - ry * 0.75f, er, 0.0f, 0.2f);
-    Eye(l, cx + rx * 0.55f, cy - ry * 0.75f, er, 0.0f, 0.2f);
+    Eye(l, cx - rx * 0.55f, cy - ry * 0.75f, er, 0.0f, 0.2f, width);
+    Eye(l, cx + rx * 0.55f, cy - ry * 0.75f, er, 0.0f, 0.2f, width);
     // A wide smile.
-    Fill(l, sdf::Intersect(sdf::Ring(cx, cy - ry * 0.35f, rx * 0.62f, 0.5f),
+    Fill(l, sdf::Intersect(sdf::Ring(cx, cy - ry * 0.35f, rx * 0.62f, 0.5f * width),
                            sdf::Box(cx, cy + ry, rx, ry * 0.9f)),
          Solid(Hex(pal::kFrogLine)));
 }

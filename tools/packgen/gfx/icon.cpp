@@ -17,11 +17,14 @@ Image BuildIcon(int size) {
         return Ramp(Hex(pal::kWaterLight), Hex(pal::kWaterMid), Hex(pal::kWaterDeep), t);
     });
     Fill(l, sdf::Ring(c + 6.0f, c + 18.0f, 104.0f, 3.0f), Solid(Hex(pal::kWaterLight)), 0.5f);
-    Fill(l, sdf::Circle(c + 4.0f, c + 22.0f, 96.0f), Solid(Hex(pal::kPadDark)));
-    Fill(l, sdf::Circle(c + 4.0f, c + 22.0f, 92.0f), [=](float x, float y) {
-        return Ramp(Hex(pal::kPadRim), Hex(pal::kPadBody), Hex(pal::kPadLight), DomeLight(x, y, c, c, 130.0f) * 1.2f);
+    // The pad with its notch, darker than the frog so the head stands out.
+    const Shape pad = sdf::Subtract(sdf::Circle(c, c + 30.0f, 92.0f),
+                                    sdf::Polygon({c + 4.0f, c + 34.0f, c + 120.0f, c + 60.0f, c + 110.0f, c + 100.0f}));
+    Fill(l, sdf::Offset(pad, 5.0f), Solid(Hex(pal::kPadDark)));
+    Fill(l, pad, [=](float x, float y) {
+        return Ramp(Hex(pal::kPadDark), Hex(pal::kPadRim), Hex(pal::kPadBody), DomeLight(x, y, c, c + 30.0f, 130.0f) * 1.2f);
     });
-    DrawFrogHead(l, c, c + 14.0f, 176.0f);
+    DrawFrogHead(l, c, c - 6.0f, 168.0f, 7.0f);
     if (size >= kBase) return CutToKey(l);
     // Average blocks of the big layer for the small icon (coverage included).
     const int k = kBase / size;

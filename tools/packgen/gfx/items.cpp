@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kSize = 24;
 constexpr float kC = 12.0f;
-// The square corners outside the round token: a dark teal that sits well on pad and water.
-constexpr uint32_t kCorner = 0x0D3B3A;
+// The square corners outside the round token: items always lie on pads, so pad green.
+constexpr uint32_t kCorner = 0x2B7530;
 
 // 3 x 5 digits for the coin values.
 const char* const kTinyDigits[10] = {
@@ -147,7 +147,7 @@ Image BuildItem(int kind) {
         }
         case 7: {  // extra life: a frog head with a heart
             l = PlainToken(0xFFF3D6);
-            DrawFrogHead(l, kC - 0.5f, kC + 1.5f, 15.0f);
+            DrawFrogHead(l, kC - 0.5f, kC + 1.5f, 15.0f, 1.0f);
             const Shape heart = sdf::Union(
                 sdf::Union(sdf::Circle(kC + 4.2f, kC - 5.2f, 2.0f), sdf::Circle(kC + 7.6f, kC - 5.2f, 2.0f)),
                 sdf::Polygon({kC + 2.3f, kC - 4.6f, kC + 9.5f, kC - 4.6f, kC + 5.9f, kC - 0.4f}));

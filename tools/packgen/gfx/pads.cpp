@@ -12,7 +12,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 // The notch points to the lower right on every pad, so a shrinking pad reads as the same pad.
 constexpr float kNotchAngle = 0.45f;
-constexpr float kNotchHalf = 0.26f;
+constexpr float kNotchHalf = 0.13f;
 
 // Angular distance between two angles, 0..pi.
 float AngleGap(float a, float b) {
@@ -27,7 +27,7 @@ Shape PadShape(float cx, float cy, float r, float tilt) {
     const float sx = std::cos(kNotchAngle - kNotchHalf), sy = std::sin(kNotchAngle - kNotchHalf);
     const float tx = std::cos(kNotchAngle + kNotchHalf), ty = std::sin(kNotchAngle + kNotchHalf);
     const float k = r * 1.6f;
-    const Shape wedge = sdf::Polygon({cx - ex * r * 0.08f, cy - ey * r * 0.08f, cx + sx * k,
+    const Shape wedge = sdf::Polygon({cx + ex * r * 0.05f, cy + ey * r * 0.05f, cx + sx * k,
                                       cy + sy * k * tilt, cx + tx * k, cy + ty * k * tilt});
     return sdf::Subtract(disc, wedge);
 }
@@ -157,28 +157,33 @@ Image BuildHazard(bool vertical) {
     const int w = vertical ? 24 : 30, h = vertical ? 29 : 24;
     Layer l(w, h);
     const float cx = w / 2.0f, cy = h / 2.0f;
-    // Along the axis the drop is a spindle, pointed at both ends, with spin sparks around it.
-    const float along = vertical ? 12.5f : 13.5f, across = 6.5f;
-    const float rx = vertical ? across : along, ry = vertical ? along : across;
     const Col dark = Hex(pal::kVioletDark), mid = Hex(pal::kViolet), light = Hex(0xF3C5FA),
               core = Hex(0xFFFFFF);
-    const Shape spindle = sdf::Intersect(
-        sdf::Ellipse(cx, cy, rx, ry),
-        sdf::Ellipse(cx, cy, vertical ? rx * 1.05f : rx * 0.82f, vertical ? ry * 0.82f : ry * 1.05f));
-    Fill(l, sdf::Ellipse(cx, cy, rx, ry), [=](float x, float y) {
-        const float t = DomeLight(x, y, cx, cy, std::max(rx, ry));
-        const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-        const float centre = 1.0f - std::sqrt(dx * dx + dy * dy);
-        Col c = Ramp(dark, mid, light, t * 0.8f + centre * 0.5f);
-        return Mix(c, core, std::max(0.0f, centre - 0.45f) * 2.2f);
+    // A spinning water whirl with four swept blades: round, so it reads the same whichever
+    // way it flies along its axis.
+    constexpr float kR = 10.4f;
+    const Shape whirl = [=](float x, float y) {
+        const float dx = x - cx, dy = y - cy;
+        const float a = std::atan2(dy, dx);
+        float f = std::fmod((a + kPi) / (kPi / 2.0f), 1.0f);
+        const float edge = kR * (0.72f + 0.28f * f * f);
+        return std::hypot(dx, dy) - edge;
+    };
+    Fill(l, whirl, [=](float x, float y) {
+        const float dx = x - cx, dy = y - cy;
+        const float r = std::hypot(dx, dy) / kR;
+        const float a = std::atan2(dy, dx);
+        // Spiral bands of light turning towards the centre.
+        const float band = 0.5f + 0.5f * std::sin(4.0f * a + r * 7.0f);
+        Col c = Ramp(dark, mid, light, DomeLight(x, y, cx, cy, kR) * 0.9f + band * 0.35f);
+        return Mix(c, core, std::max(0.0f, 0.35f - r) * 3.0f);
     });
-    (void)spindle;
-    // Sparks: symmetric about both axes, so the picture reads the same flying either way.
-    for (int s = 0; s < 4; ++s) {
-        const float sx = (s & 1) ? 1.0f : -1.0f, sy = (s & 2) ? 1.0f : -1.0f;
-        const float px = cx + sx * (vertical ? 8.5f : 7.0f), py = cy + sy * (vertical ? 7.0f : 8.5f);
-        Fill(l, sdf::Circle(px, py, 1.6f), [=](float x, float y) {
-            return Mix(light, core, DomeLight(x, y, px, py, 1.6f));
+    // Spray drops before and behind it along the axis.
+    for (int s = -1; s <= 1; s += 2) {
+        const float px = vertical ? cx + s * 3.0f : cx + s * 12.6f;
+        const float py = vertical ? cy + s * 12.0f : cy - s * 3.0f;
+        Fill(l, sdf::Circle(px, py, 1.4f), [=](float x, float y) {
+            return Mix(light, core, DomeLight(x, y, px, py, 1.4f));
         });
     }
     Image img = CutToKey(l);

@@ -32,7 +32,8 @@ Image BuildFigure();                // 66 x 100, anchor (33, 84)
 Image BuildDyingFigure();           // 29 x 29 splash
 Image BuildMarker(int m);           // 12 x 80 reed, m = 1..6
 Image BuildOccupant(bool lookRight);  // 31 x 50
-// A frog head facing the viewer, diameter about `size`, into a layer at (cx, cy).
-void DrawFrogHead(Layer& layer, float cx, float cy, float size);
+// A frog head facing the viewer, diameter about `size`, into a layer at (cx, cy); `line` is
+// the width of its drawn lines in pixels.
+void DrawFrogHead(Layer& layer, float cx, float cy, float size, float line);
 
 }  // namespace gfx

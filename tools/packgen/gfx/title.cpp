@@ -19,7 +19,8 @@ namespace {
 constexpr int kPads[][3] = {
     {46, 196, 66},  {22, 118, 38}, {104, 300, 54}, {62, 398, 70},  {150, 446, 34},
     {596, 196, 62}, {620, 112, 34}, {560, 306, 70}, {604, 410, 54}, {498, 452, 30},
-    {26, 32, 30},   {616, 30, 38},  {118, 150, 26}, {520, 152, 26},
+    {26, 32, 30},   {616, 30, 38},  {118, 150, 26}, {520, 152, 26}, {232, 384, 46},
+    {330, 402, 30}, {420, 372, 58}, {176, 360, 22},
 };
 
 void DrawBanner(Image& img) {
@@ -83,6 +84,18 @@ Image BuildTitle() {
     // The frog on its pad, a heron on the far side.
     Blit(img, 62 - routs::kFigureAnchorX, 398 - routs::kFigureAnchorY + 2, BuildFigure(), true);
     Blit(img, 560 - 15, 306 - 30, BuildOccupant(false), true);
+    // A second frog in mid-hop between two pads: lifted, its shadow left on the water below.
+    Image hopper = BuildFigure();
+    const Rgb shadow = hopper.at(34, 90) == kKey ? hopper.at(35, 90) : hopper.at(34, 90);
+    Image hopShadow(hopper.w, hopper.h, kKey);
+    for (int y = 0; y < hopper.h; ++y)
+        for (int x = 0; x < hopper.w; ++x)
+            if (hopper.at(x, y) == shadow) {
+                hopper.at(x, y) = kKey;
+                hopShadow.at(x, y) = shadow;
+            }
+    Blit(img, 330 - 33, 402 - 84 + 6, hopShadow, true);
+    Blit(img, 330 - 33 + 4, 402 - 84 - 18, hopper, true);
     // The logo.
     const LetteringStyle small = {Hex(0xE1F5FE), Hex(0x81D4FA), Hex(0x29B6F6), Hex(0x0A1622), 3};
     const LetteringStyle big = {Hex(0xFFF8C4), Hex(pal::kGold), Hex(0xF57C00), Hex(0x0A1622), 4};

@@ -138,7 +138,7 @@ Image BuildSign(bool goal) {
 
 Image BuildBoostIcon() {
     static const char* const kBolt[9] = {
-        "......XXXXXX", ".....XYYYYX.", "....XYYYYX..", "...XYYYYXXXX", "..XYYYYYYYYX",
+        "......XXXXX.", ".....XYYYYX.", "....XYYYYX..", "...XYYYYXXXX", "..XYYYYYYYYX",
         ".XXXXXYYYYX.", "....XYYYX...", "...XYYX.....", "...XXX......",
     };
     Image img(12, 9, kKey);
@@ -181,11 +181,11 @@ Image BuildDigit(int d) {
 Image BuildLifeIcon(bool full) {
     Layer l(22, 22);
     if (full) {
-        DrawFrogHead(l, 11.0f, 12.0f, 19.0f);
+        DrawFrogHead(l, 11.0f, 12.0f, 19.0f, 1.0f);
     } else {
         // The outline of the head: dim, so a lost life reads as an empty slot.
         Layer head(22, 22);
-        DrawFrogHead(head, 11.0f, 12.0f, 19.0f);
+        DrawFrogHead(head, 11.0f, 12.0f, 19.0f, 1.0f);
         Image cut = CutToKey(head);
         Image ring(22, 22, kKey);
         for (int y = 0; y < 22; ++y)

@@ -58,8 +58,10 @@ void DrawReedTuft(Layer& l, float x, float y, float height, float lean, uint32_t
             const float t0 = static_cast<float>(s) / steps, t1 = static_cast<float>(s + 1) / steps;
             const float bx0 = x + (tipX - x) * t0 * t0, by0 = y - hgt * t0;
             const float bx1 = x + (tipX - x) * t1 * t1, by1 = y - hgt * t1;
-            Fill(l, sdf::Segment(bx0 + (i - 2) * 1.2f, by0, bx1 + (i - 2) * 1.2f, by1, 1.3f * (1.0f - t0 * 0.7f)),
-                 Solid(c));
+            const float ax = bx0 + (i - 2) * 1.2f, bx = bx1 + (i - 2) * 1.2f;
+            FillIn(l, static_cast<int>(std::min(ax, bx)) - 3, static_cast<int>(by1) - 3,
+                   static_cast<int>(std::max(ax, bx)) + 4, static_cast<int>(by0) + 4,
+                   sdf::Segment(ax, by0, bx, by1, 1.3f * (1.0f - t0 * 0.7f)), Solid(c));
         }
     }
 }
