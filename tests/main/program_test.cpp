@@ -1,0 +1,163 @@
+// The real program, started from a folder of its own on SDL's headless drivers: its messages,
+// its way out and the settings file it leaves behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "main/settings.h"
+#include "main/shell.h"
+#include "tempfolder.h"
+
+namespace {
+
+const std::string kBuildDir = VM_BUILD_DIR;
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Copy(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    if (!in || !out) return false;
+    out << in.rdbuf();
+    out.close();
+    return ::chmod(to.c_str(), 0755) == 0;
+}
+
+struct Outcome {
+    bool exited = false;  // ended by itself (not killed at the time limit)
+    int code = -1;
+    std::string errors;   // what it wrote to standard error
+};
+
+// Runs `folder`/marivo with HOME inside the test folder; sends SIGTERM (what a desktop's
+// close does to SDL: a quit event) after `quitAfterMs` when that is not negative.
+Outcome RunMarivo(const test::TempFolder& temp, const std::string& folder, int quitAfterMs) {
+    const std::string errFile = temp.Path("stderr.txt");
+    const std::string home = temp.Sub("home");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(err, 2);
+        ::setenv("HOME", home.c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const std::string exe = folder + "/marivo";
+        ::execl(exe.c_str(), exe.c_str(), "WINDOW", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    Outcome outcome;
+    if (pid < 0) return outcome;
+    const auto start = std::chrono::steady_clock::now();
+    bool quitSent = false;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            outcome.exited = true;
+            outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+        if (quitAfterMs >= 0 && !quitSent && ms >= quitAfterMs) {
+            ::kill(pid, SIGTERM);
+            quitSent = true;
+        }
+        if (ms > 30000) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    outcome.errors = ReadText(errFile);
+    return outcome;
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Exists(kBuildDir + "/marivo")) << "build the marivo target first";
+        folder = temp.Sub("game");
+        ASSERT_TRUE(Copy(kBuildDir + "/marivo", folder + "/marivo"));
+    }
+    void CopyPacks() {
+        for (const char* name : {"marivo.gfx", "marivo.snd"}) {
+            ASSERT_TRUE(Copy(kBuildDir + "/" + name, folder + "/" + name)) << name;
+        }
+    }
+    std::string UserFolder() const { return temp.Path("home") + "/.local/share/vantrel-marivolant"; }
+
+    test::TempFolder temp;
+    std::string folder;
+};
+
+TEST_F(Program, WithoutPacksItReportsBothAndWritesNoSettings) {
+    const Outcome run = RunMarivo(temp, folder, -1);
+    ASSERT_TRUE(run.exited) << run.errors;
+    EXPECT_NE(run.code, 0);
+    const size_t sound = run.errors.find("Fehler!: Etwas stimmt mit dem Soundfile nicht !\n");
+    const size_t pictures = run.errors.find("Fehler!: Ich kann die Grafiken nicht laden !\n");
+    ASSERT_NE(sound, std::string::npos) << run.errors;
+    ASSERT_NE(pictures, std::string::npos) << run.errors;
+    EXPECT_LT(sound, pictures);
+    EXPECT_FALSE(Exists(folder + "/marivo.ini"));
+    EXPECT_FALSE(Exists(UserFolder() + "/marivo.ini"));
+}
+
+TEST_F(Program, WithPacksItRunsQuitsOnCloseAndReadsItsSettingsBack) {
+    CopyPacks();
+    const Outcome first = RunMarivo(temp, folder, 1500);
+    ASSERT_TRUE(first.exited) << first.errors;
+    EXPECT_EQ(first.code, 0) << first.errors;
+    EXPECT_EQ(first.errors.find("Fehler"), std::string::npos) << first.errors;
+    const std::string ini = folder + "/marivo.ini";
+    ASSERT_TRUE(Exists(ini));
+    EXPECT_EQ(ReadText(ini).size(), shell::kSettingsSize);
+
+    // Change the file as a finished game would have, and check the next run carries it.
+    shell::ProgramFolder = folder + "/";
+    shell::WindowsFolder = shell::ProgramFolder;
+    shell::LoadSettings();
+    ASSERT_EQ(shell::SettingsMissing, 0);
+    shell::SettingsRecord.HighscoreScore[0] = 4711;
+    shell::SettingsRecord.HighscoreName[0].Set("Probelauf");
+    shell::SettingsRecord.KeyLeft = 65;
+    shell::SaveSettings();
+
+    const Outcome second = RunMarivo(temp, folder, 1500);
+    ASSERT_TRUE(second.exited) << second.errors;
+    EXPECT_EQ(second.code, 0) << second.errors;
+    std::memset(&shell::SettingsRecord, 0, sizeof shell::SettingsRecord);
+    shell::LoadSettings();
+    ASSERT_EQ(shell::SettingsMissing, 0);
+    EXPECT_EQ(shell::SettingsRecord.HighscoreScore[0], 4711);
+    EXPECT_EQ(shell::SettingsRecord.HighscoreName[0].Get(), "Probelauf");
+    EXPECT_EQ(shell::SettingsRecord.KeyLeft, 65);
+    EXPECT_FALSE(Exists(UserFolder() + "/marivo.ini"));
+}
+
+}  // namespace
