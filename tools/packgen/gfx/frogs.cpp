@@ -116,24 +116,30 @@ Image BuildFigure() {
 }
 
 Image BuildDyingFigure() {
+    // Seen from above: the hole in the water where the frog went under, a broken ring of foam
+    // and droplets flung outwards.
     Layer l(29, 29);
     const float c = 14.5f;
     const Col foam = Hex(pal::kFoam), light = Hex(pal::kWaterLight), white = Hex(0xFFFFFF);
-    Fill(l, sdf::Ellipse(c, c + 4.0f, 12.0f, 6.0f), Solid(Hex(pal::kWaterMid)));
-    Fill(l, sdf::Ring(c, c + 4.0f, 9.0f, 1.2f), [=](float x, float y) {
-        return Mix(light, foam, DomeLight(x, y, c, c + 4.0f, 10.0f) * 1.2f);
+    Fill(l, sdf::Circle(c, c, 7.5f), [=](float x, float y) {
+        const float r = std::hypot(x - c, y - c) / 7.5f;
+        return Mix(Hex(pal::kWaterAbyss), Hex(pal::kWaterMid), r * r);
     });
-    // A crown of water thrown up.
-    for (int i = 0; i < 5; ++i) {
-        const float a = -2.6f + i * 0.55f;
-        const float bx = c + std::cos(a) * 7.5f, by = c + 2.0f + std::sin(a) * 9.5f;
-        Fill(l, sdf::Segment(c + std::cos(a) * 3.0f, c + 4.0f, bx, by, 1.4f), [=](float x, float y) {
-            return Mix(light, white, DomeLight(x, y, bx, by, 6.0f));
-        });
-        Fill(l, sdf::Circle(bx + std::cos(a) * 2.5f, by - 2.0f, 1.4f), Solid(white));
+    Fill(l, [=](float x, float y) {
+        const float a = std::atan2(y - c, x - c);
+        const float gap = std::sin(a * 5.0f + 0.7f) > 0.75f ? 1.0f : 0.0f;
+        return std::fabs(std::hypot(x - c, y - c) - 8.0f) - 1.4f + gap * 3.0f;
+    }, [=](float x, float y) { return Mix(light, white, DomeLight(x, y, c, c, 9.0f) * 1.4f); });
+    for (int i = 0; i < 8; ++i) {
+        const float a = 0.3f + i * 0.785f;
+        const float ca = std::cos(a), sa = std::sin(a);
+        const float r0 = 10.0f, r1 = (i % 2) ? 12.0f : 11.0f;
+        Fill(l, sdf::Segment(c + ca * r0, c + sa * r0, c + ca * r1, c + sa * r1, 0.7f), Solid(foam));
+        Fill(l, sdf::Circle(c + ca * (r1 + 0.6f), c + sa * (r1 + 0.6f), 1.3f), Solid(white));
     }
-    Fill(l, sdf::Circle(c - 7.0f, c - 9.0f, 1.3f), Solid(foam));
-    Fill(l, sdf::Circle(c + 8.0f, c - 10.0f, 1.0f), Solid(foam));
+    Fill(l, sdf::Circle(c - 2.0f, c - 1.5f, 1.4f), Solid(foam));
+    Fill(l, sdf::Circle(c + 2.2f, c + 1.0f, 1.0f), Solid(foam));
+    Fill(l, sdf::Circle(c + 0.5f, c - 3.2f, 0.8f), Solid(white));
     Image img = CutToKey(l);
     AddOutline(img, ToRgb(Hex(0x06303C)), false);
     return img;
