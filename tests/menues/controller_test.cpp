@@ -300,7 +300,7 @@ TEST_F(Menus, AfterAGameThatBeatsNoRowTheMainMenuComes) {
     game::score = 100;
     EXPECT_EQ(Run({}, true), 1);
     EXPECT_EQ(Pages(), std::vector<int16_t>{PageMain});
-    EXPECT_EQ(s.HighscoreScore[4], 100);
+    EXPECT_EQ(int32_t{s.HighscoreScore[4]}, 100);
 }
 
 TEST_F(Menus, AHighscoreAsksForTheNameAndKeepsIt) {
@@ -326,11 +326,11 @@ TEST_F(Menus, AHighscoreAsksForTheNameAndKeepsIt) {
     steps.push_back(Key(VkReturn));  // "Weiter"
     EXPECT_EQ(Run(steps, true), 1);
     EXPECT_EQ(Pages(), (std::vector<int16_t>{PageHighscores, PageMain}));
-    EXPECT_EQ(s.HighscoreScore[2], 350);
+    EXPECT_EQ(int32_t{s.HighscoreScore[2]}, 350);
     EXPECT_EQ(s.HighscoreLevel[2], 7);
     EXPECT_EQ(s.HighscoreName[2].Get(), "Ina ");
-    EXPECT_EQ(s.HighscoreScore[3], 300);
-    EXPECT_EQ(s.HighscoreScore[4], 200);
+    EXPECT_EQ(int32_t{s.HighscoreScore[3]}, 300);
+    EXPECT_EQ(int32_t{s.HighscoreScore[4]}, 200);
     EXPECT_EQ(Count(7), 1);
     EXPECT_EQ(Count(1), 6);  // "Ina ", "x" and the Backspace
 }

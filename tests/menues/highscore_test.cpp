@@ -43,7 +43,7 @@ protected:
     }
     void ExpectTable(const std::vector<int32_t>& scores, const std::vector<std::string>& names) {
         for (int i = 0; i < 5; ++i) {
-            EXPECT_EQ(S().HighscoreScore[i], scores[i]) << "row " << i;
+            EXPECT_EQ(int32_t{S().HighscoreScore[i]}, scores[i]) << "row " << i;
             EXPECT_EQ(S().HighscoreName[i].Get(), names[i]) << "row " << i;
         }
     }
@@ -96,7 +96,7 @@ TEST_F(Highscores, NoRowBeatenOrOnlyViewingLeavesTheTable) {
     shell::NameEntryActive = true;
     menues::InsertHighscore();
     EXPECT_FALSE(shell::NameEntryActive);
-    EXPECT_EQ(S().HighscoreScore[0], 500);
+    EXPECT_EQ(int32_t{S().HighscoreScore[0]}, 500);
     EXPECT_TRUE(Requested.empty());
 }
 
