@@ -48,6 +48,7 @@ private:
 
 struct MixerState {
     DeviceHandle device;                    // the open device, or none
+    bool subsystemUp = false;               // SDL's audio started by us
     Voice voices[kMaxVoices];               // the slots; `used` tells which hold a voice
     int32_t outLeft = kUnityGain;           // output gain of the left side
     int32_t outRight = kUnityGain;          // output gain of the right side
@@ -211,7 +212,13 @@ bool OpenAudioDevice() {
     if (s.device.Get() != 0) return true;
     // SDL's ALSA backend talks through the same library: keep it quiet as well.
     SilenceAlsaErrors();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // Starting SDL's audio probes every backend (milliseconds); a failed open alone costs a
+    // tenth of that. The subsystem therefore stays up between failed attempts, so a game
+    // that retries on every sound request without a device stays cheap.
+    if (!s.subsystemUp) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        s.subsystemUp = true;
+    }
     SDL_AudioSpec want{};
     want.freq = kAudioRate;
     want.format = AUDIO_S16SYS;
@@ -222,10 +229,7 @@ bool OpenAudioDevice() {
     SDL_AudioSpec have{};
     // No format changes allowed: SDL converts for the hardware, our mix stays in one format.
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (id == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
+    if (id == 0) return false;
     s.device.Reset(id);
     SDL_PauseAudioDevice(id, 0);
     return true;
@@ -233,10 +237,10 @@ bool OpenAudioDevice() {
 
 void CloseAudioDevice() {
     MixerState& s = State();
-    if (s.device.Get() == 0) return;
     s.device.Reset();  // the callback has returned for good after this
     for (Voice& v : s.voices) v = Voice{};
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (s.subsystemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.subsystemUp = false;
 }
 
 bool AudioDeviceOpen() { return State().device.Get() != 0; }
