@@ -14,7 +14,7 @@ namespace {
 constexpr int kSize = 24;
 constexpr float kC = 12.0f;
 // The square corners outside the round token: items always lie on pads, so pad green.
-constexpr uint32_t kCorner = 0x2B7530;
+constexpr uint32_t kCorner = 0x358339;
 
 // 3 x 5 digits for the coin values.
 const char* const kTinyDigits[10] = {

@@ -35,7 +35,7 @@ Shape PadShape(float cx, float cy, float r, float tilt) {
 // Paints a pad's surface: lit from the top left, rim darker, veins, gloss and a little grain.
 void PaintPad(Layer& l, float cx, float cy, float r, float tilt, float wet) {
     const Shape shape = PadShape(cx, cy, r, tilt);
-    const Col body = Mix(Hex(pal::kPadBody), Hex(pal::kWaterDeep), wet);
+    const Col body = Mix(Mix(Hex(pal::kPadBody), Hex(0x43A047), 0.35f), Hex(pal::kWaterDeep), wet);
     const Col light = Mix(Hex(pal::kPadLight), Hex(pal::kWaterMid), wet);
     const Col rim = Mix(Hex(pal::kPadRim), Hex(pal::kWaterAbyss), wet);
     const Col gloss = Hex(pal::kPadGloss);
@@ -53,14 +53,22 @@ void PaintPad(Layer& l, float cx, float cy, float r, float tilt, float wet) {
             for (int v = 0; v < veins; ++v) {
                 const float va = kNotchAngle + kPi / veins + 2.0f * kPi * v / veins;
                 const float gap = AngleGap(ang, va) * dist * r;
-                if (gap < 0.55f) c = Mix(c, light, 0.55f * (1.0f - gap / 0.55f));
+                if (gap < 0.55f) c = Mix(c, light, 0.6f * (1.0f - gap / 0.55f));
+                else if (gap < 1.2f) c = Mix(c, rim, 0.25f * (1.0f - (gap - 0.55f) / 0.65f));
             }
         }
-        // Rim: a raised lip, bright on the top left, dark on the bottom right.
-        const float edge = 1.0f - dist;
-        if (edge < 2.2f / r) {
-            const float side = -(dx + dy) * 0.7071f;
-            c = side > 0.0f ? Mix(c, gloss, 0.55f * side) : Mix(c, rim, 0.8f * -side + 0.3f);
+        // Rim: a raised lip along every edge (the notch too), its outward side catching the
+        // light on the bottom right, its inner slope shaded; found from the shape's distance.
+        const float d = -shape(x, y);
+        const float rimWidth = r > 12 ? 2.2f : 1.4f;
+        if (d < rimWidth) {
+            const float e = 0.35f;
+            const float gx = shape(x + e, y) - shape(x - e, y), gy = shape(x, y + e) - shape(x, y - e);
+            const float side = SlopeLight(gx, gy);  // > 0: this edge faces the top left
+            if (d < rimWidth * 0.5f)
+                c = side > 0.0f ? Mix(c, gloss, 0.25f + 0.45f * side) : Mix(c, rim, 0.45f - 0.45f * side);
+            else
+                c = side > 0.0f ? Mix(c, rim, 0.25f * side) : Mix(c, light, -0.35f * side);
         }
         // Gloss crescent on the top left.
         const float gx = dx + 0.35f, gy = dy + 0.38f;

@@ -66,13 +66,9 @@ Image BuildStatus() {
     Label(img, kEnergyX + 39, "Energie");
     Label(img, kLevelX + 10, "Level");
     Label(img, kHighscoreX + 33, "Highscore");
-    // The game's name on the right, with a small pad and frog head.
+    // The game's name on the right, beside the frog's head.
     Layer deco(img.w, img.h);
-    Fill(deco, sdf::Circle(486.0f, 28.0f, 15.0f), [](float x, float y) {
-        return Ramp(Hex(pal::kPadRim), Hex(pal::kPadBody), Hex(pal::kPadLight), DomeLight(x, y, 486.0f, 28.0f, 15.0f));
-    });
-    Fill(deco, sdf::Ring(486.0f, 28.0f, 15.0f, 0.7f), Solid(Hex(pal::kPadDark)));
-    DrawFrogHead(deco, 486.0f, 30.0f, 20.0f, 1.0f);
+    DrawFrogHead(deco, 485.0f, 30.0f, 30.0f, 1.0f);
     Compose(img, 0, 0, deco);
     DrawFontText(img, 510, 8, "Vantrel", {Hex(0xB3E5FC), Hex(0x1E9BDB), {0x06, 0x1A, 0x2E}});
     DrawFontText(img, 510, 28, "Marivolant", {Hex(0xFFF3A0), Hex(0xF59B00), {0x2A, 0x14, 0x00}});
