@@ -1,9 +1,9 @@
 // The font sheet: each glyph's ink with a vertical gradient, a dark outline, and either the
 // entry field's colours (opaque bands) or the colour key (keyed bands) around it.
-#include "gfx/font.h"
+#include "font.h"
 
-#include "gfx/glyphart.h"
-#include "gfx/palette.h"
+#include "glyphart.h"
+#include "palette.h"
 #include "routs/glyphs.h"
 #include "routs/sheetlayout.h"
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "gfx/raster.h"
+#include "raster.h"
 
 namespace gfx {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/palette.h"
-#include "gfx/pictures.h"
-#include "gfx/sprites.h"
+#include "palette.h"
+#include "pictures.h"
+#include "sprites.h"
 #include "routs/sheetlayout.h"
 
 namespace gfx {

@@ -1,6 +1,6 @@
 // The gfx sheet: every piece at the rectangle the game and the menus take it from.
-#include "gfx/pictures.h"
-#include "gfx/sprites.h"
+#include "pictures.h"
+#include "sprites.h"
 #include "routs/sheetlayout.h"
 
 namespace gfx {

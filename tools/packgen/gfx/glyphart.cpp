@@ -1,6 +1,6 @@
 // The shapes of the 58 glyphs, drawn by hand on the pixel grid: 2-pixel strokes, capitals
 // 10 rows high, umlaut dots above. One row per string piece, '#' is ink.
-#include "gfx/glyphart.h"
+#include "glyphart.h"
 
 namespace gfx {
 

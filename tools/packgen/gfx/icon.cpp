@@ -1,7 +1,7 @@
 // The desktop icon: the frog's head on a lily pad, on a rounded square of pond water.
-#include "gfx/palette.h"
-#include "gfx/pictures.h"
-#include "gfx/sprites.h"
+#include "palette.h"
+#include "pictures.h"
+#include "sprites.h"
 
 namespace gfx {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "gfx/palette.h"
-#include "gfx/sprites.h"
+#include "palette.h"
+#include "sprites.h"
 
 namespace gfx {
 

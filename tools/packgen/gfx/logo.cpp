@@ -1,12 +1,12 @@
 // Lettering: a coverage mask of the text, grown for the outline and the shadow, then painted
 // with a vertical gradient and a gloss band.
-#include "gfx/logo.h"
+#include "logo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "gfx/font.h"
+#include "font.h"
 
 #ifdef PACKGEN_HAVE_FREETYPE
 #include <ft2build.h>

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "gfx/raster.h"
+#include "raster.h"
 
 namespace gfx {
 

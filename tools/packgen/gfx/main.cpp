@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "gfx/font.h"
-#include "gfx/packwriter.h"
-#include "gfx/pictures.h"
-#include "gfx/pngwriter.h"
+#include "font.h"
+#include "packwriter.h"
+#include "pictures.h"
+#include "pngwriter.h"
 
 namespace {
 

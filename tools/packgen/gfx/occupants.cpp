@@ -2,8 +2,8 @@
 // light still coming from the top left.
 #include <cmath>
 
-#include "gfx/palette.h"
-#include "gfx/sprites.h"
+#include "palette.h"
+#include "sprites.h"
 
 namespace gfx {
 

@@ -1,5 +1,5 @@
 // BMP encoding and the picture pack layout shared with the game's reader.
-#include "gfx/packwriter.h"
+#include "packwriter.h"
 
 #include <cstdio>
 

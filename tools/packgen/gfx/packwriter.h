@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/raster.h"
+#include "raster.h"
 
 namespace gfx {
 

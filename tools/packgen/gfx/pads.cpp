@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/palette.h"
-#include "gfx/sprites.h"
+#include "palette.h"
+#include "sprites.h"
 
 namespace gfx {
 

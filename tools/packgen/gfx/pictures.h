@@ -1,7 +1,7 @@
 // The seven pictures of the pack, each drawn by its own file, plus the review and icon pictures.
 #pragma once
 
-#include "gfx/raster.h"
+#include "raster.h"
 
 namespace gfx {
 

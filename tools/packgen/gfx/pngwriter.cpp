@@ -1,5 +1,5 @@
 // A minimal PNG encoder: zlib stream of stored blocks, so no compressor is needed.
-#include "gfx/pngwriter.h"
+#include "pngwriter.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/raster.h"
+#include "raster.h"
 
 namespace gfx {
 

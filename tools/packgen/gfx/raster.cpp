@@ -1,5 +1,5 @@
 // The raster toolkit: colours, layers, distance shapes, painting, cutting and noise.
-#include "gfx/raster.h"
+#include "raster.h"
 
 #include <algorithm>
 #include <cmath>

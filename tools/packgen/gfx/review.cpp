@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "gfx/pictures.h"
+#include "pictures.h"
 #include "routs/glyphs.h"
 #include "routs/sheetlayout.h"
 

@@ -2,7 +2,7 @@
 // colour key around their shape; opaque ones are filled edge to edge.
 #pragma once
 
-#include "gfx/raster.h"
+#include "raster.h"
 
 namespace gfx {
 

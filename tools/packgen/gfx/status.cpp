@@ -2,10 +2,10 @@
 // draws its digits, life icons and the energy bar.
 #include <cmath>
 
-#include "gfx/font.h"
-#include "gfx/palette.h"
-#include "gfx/pictures.h"
-#include "gfx/sprites.h"
+#include "font.h"
+#include "palette.h"
+#include "pictures.h"
+#include "sprites.h"
 #include "routs/sheetlayout.h"
 
 namespace gfx {

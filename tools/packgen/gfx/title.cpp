@@ -3,12 +3,12 @@
 // because the menu panels slide over it. title1 is the same scene as frosted glass.
 #include <cmath>
 
-#include "gfx/font.h"
-#include "gfx/logo.h"
-#include "gfx/palette.h"
-#include "gfx/pictures.h"
-#include "gfx/sprites.h"
-#include "gfx/water.h"
+#include "font.h"
+#include "logo.h"
+#include "palette.h"
+#include "pictures.h"
+#include "sprites.h"
+#include "water.h"
 #include "routs/sheetlayout.h"
 
 namespace gfx {
@@ -40,13 +40,15 @@ void DrawBanner(Image& img) {
         return Ramp(Hex(0x01579B), Hex(pal::kSky), Hex(0xB3E5FC), DomeLight(x, y, gx, gy, 8.0f) * 1.2f);
     });
     Fill(l, sdf::Ring(gx, gy, 8.0f, 0.6f), Solid(Hex(0x0A1622)));
-    Fill(l, sdf::Ellipse(gx, gy, 3.5f, 7.6f), [](float, float) { return Hex(0xE1F5FE); }, 0.0f);
-    Fill(l, sdf::Ring(gx, gy, 0.0f, 0.0f), Solid(Hex(0xFFFFFF)), 0.0f);
-    Fill(l, [=](float x, float y) {
-        const float e = std::fabs(std::hypot((x - gx) / 3.6f, (y - gy) / 8.0f) - 1.0f) * 3.6f;
-        return std::max(e - 0.5f, std::hypot(x - gx, y - gy) - 7.5f);
-    }, Solid(Hex(0xE1F5FE)), 0.9f);
-    Fill(l, sdf::Intersect(sdf::Box(gx, gy, 8.0f, 0.5f), sdf::Circle(gx, gy, 7.5f)), Solid(Hex(0xE1F5FE)), 0.9f);
+    // Meridians and parallels in pale blue, kept inside the ball.
+    const Shape ball = sdf::Circle(gx, gy, 7.2f);
+    const Col grid = Hex(0xE1F5FE);
+    Fill(l, sdf::Intersect([=](float x, float y) {
+             return std::fabs(std::hypot((x - gx) / 3.6f, (y - gy) / 7.6f) - 1.0f) * 3.6f - 0.45f;
+         }, ball), Solid(grid), 0.9f);
+    Fill(l, sdf::Intersect(sdf::Box(gx, gy, 0.45f, 8.0f), ball), Solid(grid), 0.9f);
+    for (float dy : {-3.8f, 0.0f, 3.8f})
+        Fill(l, sdf::Intersect(sdf::Box(gx, gy + dy, 8.0f, 0.45f), ball), Solid(grid), 0.9f);
     Compose(img, x0, y0, l);
     const char* text = "Zur Webseite";
     const int tw = FontTextWidth(text);

@@ -2,10 +2,10 @@
 // the start and goal flags, the boost bolt and the status bar's digits, lives and energy bars.
 #include <cmath>
 
-#include "gfx/font.h"
-#include "gfx/glyphart.h"
-#include "gfx/palette.h"
-#include "gfx/sprites.h"
+#include "font.h"
+#include "glyphart.h"
+#include "palette.h"
+#include "sprites.h"
 
 namespace gfx {
 

@@ -1,11 +1,11 @@
 // Water: layered value noise for depth, warped cellular noise for caustic lines, glints.
-#include "gfx/water.h"
+#include "water.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/palette.h"
-#include "gfx/pictures.h"
+#include "palette.h"
+#include "pictures.h"
 #include "routs/sheetlayout.h"
 
 namespace gfx {

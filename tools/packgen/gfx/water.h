@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "gfx/raster.h"
+#include "raster.h"
 
 namespace gfx {
 
