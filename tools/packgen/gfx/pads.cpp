@@ -151,10 +151,9 @@ Image BuildSinkingPad(int frame) {
     Image img = CutToKey(l);
     if (padR[frame] > 0.0f) {
         // Outline only around the pad, the ripples stay thin.
-        Image padOnly(kSize, kSize, kKey);
         Layer pl(kSize, kSize);
         PaintPad(pl, c, c, padR[frame], tilt[frame], wet[frame]);
-        padOnly = CutToKey(pl);
+        Image padOnly = CutToKey(pl);
         AddOutline(padOnly, ToRgb(Mix(Hex(pal::kPadDark), Hex(pal::kWaterAbyss), wet[frame])), false);
         Blit(img, 0, 0, padOnly, true);
     }

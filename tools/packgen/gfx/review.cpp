@@ -172,9 +172,7 @@ Image ComposeScoresMock(const Image& title, const Image& title1, const Image& gf
         Text(panel, 310 - Width(sc) / 2, y, sc, fonts, 16, true);
     }
     Centred(panel, 150, "Bitte den Namen eingeben.", fonts, false);
-    Image scr = OnTitle(title, title1, panel, 140, 152);
-    // A volume page beside it would not fit; show the bars in the three variants below.
-    return scr;
+    return OnTitle(title, title1, panel, 140, 152);
 }
 
 Image ComposeSoundMock(const Image& title, const Image& title1, const Image& gfx, const Image& fonts) {

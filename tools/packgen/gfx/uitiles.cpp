@@ -45,7 +45,7 @@ Image BuildFrameBlock(int style) {
         return f.inner;
     });
     Image box = CutToKey(l);
-    // Inside the frame nothing is drawn by the tiles; keep it the panel colour in the cut-outs.
+    // Outside the rounded corners the tiles stay key, so the glass behind the panel shows.
     Image block(48, 16, kKey);
     Blit(block, 0, 0, Crop(box, 0, 0, 8, 8));     // top-left corner
     Blit(block, 8, 0, Crop(box, 24, 0, 8, 8));    // top-right corner
