@@ -3,7 +3,11 @@
 #include "platform/video.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -64,13 +68,14 @@ bool DriverHasNoGl() {
 // True when OpenGL would be Mesa's software rasteriser (or is missing): SDL's software
 // renderer on the plain framebuffer then costs a fraction of the memory and CPU.
 bool GlRendersInSoftware() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return true;
     if (DriverHasNoGl()) return true;
     if (SDL_GL_LoadLibrary(nullptr) != 0) return true;
     bool software = true;
     SDL_Window* probe =
         SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (probe) {
-        if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        if (SDL_GL_CreateContext(probe)) {  // the child ends with it
             using GetString = const unsigned char* (*)(unsigned);
             auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
             const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
@@ -80,12 +85,46 @@ bool GlRendersInSoftware() {
                            std::strstr(text, "Software") || std::strstr(text, "SWR") ||
                            std::strstr(text, "swrast");
             }
-            SDL_GL_DeleteContext(context);
         }
-        SDL_DestroyWindow(probe);
     }
-    SDL_GL_UnloadLibrary();
     return software;
+}
+
+// Asks GlRendersInSoftware in a child process: a software GL, once loaded, keeps its threads
+// and some 90 MB for the life of the display connection, even after its context is gone.
+// Runs before SDL's video starts here, so the child shares no display connection with us.
+bool ProbeRendersInSoftware() {
+    int fds[2];
+    if (pipe(fds) != 0) return true;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return true;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        const char answer = GlRendersInSoftware() ? 's' : 'h';
+        ssize_t written = write(fds[1], &answer, 1);
+        _exit(written == 1 ? 0 : 1);
+    }
+    close(fds[1]);
+    char answer = 's';
+    pollfd waiting{fds[0], POLLIN, 0};
+    if (poll(&waiting, 1, 3000) == 1) {
+        if (read(fds[0], &answer, 1) != 1) answer = 's';
+    } else {
+        kill(pid, SIGKILL);  // a driver that hangs: take the safe path
+    }
+    close(fds[0]);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return answer != 'h';
 }
 
 // Integer scaling where the output holds at least one whole picture, else the best fit.
@@ -204,6 +243,8 @@ void TranslateKey(const SDL_KeyboardEvent& k, bool down) {
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& w) {
+    // Events of a window that is gone (its hiding at shut-down) carry no meaning.
+    if (!window || w.windowID != SDL_GetWindowID(window.get())) return;
     switch (w.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: Push(EventKind::FocusGained); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: Push(EventKind::FocusLost); break;
@@ -269,6 +310,11 @@ bool InitVideo() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Vantrel Marivolant");
     // The menus let the screensaver run; a game keeps it away (InhibitScreensaver).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    softwareRenderer = ProbeRendersInSoftware();
+    if (softwareRenderer) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     videoStarted = true;
     BuildLayoutKeys(LayoutKeycode);
@@ -288,11 +334,6 @@ std::string VideoError() { return SDL_GetError(); }
 bool CreateGameWindow(const char* title, bool windowed) {
     if (!videoStarted) return false;
     if (window) return true;
-    softwareRenderer = GlRendersInSoftware();
-    if (softwareRenderer) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    }
     SDL_Rect usable{0, 0, 0, 0};
     const int scale =
         SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1280 && usable.h >= 960 ? 2 : 1;

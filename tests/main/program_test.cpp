@@ -62,6 +62,9 @@ Outcome RunMarivo(const test::TempFolder& temp, const std::string& folder, int q
         ::dup2(err, 2);
         ::setenv("HOME", home.c_str(), 1);
         ::unsetenv("XDG_DATA_HOME");
+        // Without a display a message box returns at once instead of waiting for a click.
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         const std::string exe = folder + "/marivo";

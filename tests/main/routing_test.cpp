@@ -2,7 +2,9 @@
 // menu, game, name-entry and key-binding states.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "main/window.h"
 #include "platform/surface.h"
 #include "routs/display.h"
+#include "routs/picpack.h"
 #include "soundfx/sound.h"
+#include "soundfx/soundpack.h"
 
 namespace {
 
@@ -484,6 +488,25 @@ TEST_F(Routing, HelpOpensTheGermanDocumentBesideTheProgram) {
     ShowHelpContents();
     EXPECT_EQ(addresses, std::vector<std::string>{"file:///opt/Vantrel%20Marivolant/marivo.html"});
     EXPECT_EQ(FileUrl("/a/M\xC3\xBC#1?.html"), "file:///a/M%C3%BC%231%3F.html");
+}
+
+TEST(ErrorHandler, TakesEverythingDownAndShowsTheMessage) {
+    ::unsetenv("DISPLAY");  // the box returns at once; the text also goes to standard error
+    routs::OpenPicturePack(std::string(VM_BUILD_DIR) + "/marivo.gfx");
+    soundfx::LoadSoundPack(std::string(VM_BUILD_DIR) + "/marivo.snd", false);
+    ASSERT_EQ(routs::PicturePackState, 2) << "build the packs first";
+    ASSERT_EQ(soundfx::SoundPackState, 2);
+    AppActive = 1;
+    routs::DisplayReady = 1;
+    testing::internal::CaptureStderr();
+    applicationexception(std::runtime_error("DirectX call failed: 1\rFehler"));
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown, "Vantrel Marivolant: DirectX call failed: 1\nFehler\n");
+    EXPECT_EQ(AppActive, 0);
+    EXPECT_EQ(routs::DisplayReady, 0);
+    EXPECT_EQ(routs::PicturePackState, 0);
+    EXPECT_EQ(soundfx::SoundPackState, 0);
+    EXPECT_EQ(soundfx::SoundDeviceReady, 0);
 }
 
 }  // namespace
