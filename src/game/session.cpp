@@ -17,13 +17,13 @@ namespace game {
 uint32_t sessionFrameMicros = kFrameMicros;  // shortest frame; tests shorten it
 SessionFrameProc OnSessionFrame = nullptr;   // called after each frame's messages (tests)
 
+// The screensaver is kept off while InGame is set by the shell's message processing.
 int16_t RunGameSession() {
     shell::Paused = 0;
     shell::InGame = 1;
     routs::RedrawHandler = RedrawGameScreen;
     startHint = true;
     hintBlink = 25;
-    platform::InhibitScreensaver(true);
 
     soundfx::StartSeaLoop();
 
@@ -62,7 +62,6 @@ int16_t RunGameSession() {
     soundfx::StopSeaLoop();
     shell::InGame = 0;
     routs::RedrawHandler = routs::NoRedraw;
-    platform::InhibitScreensaver(false);
     return result;
 }
 
