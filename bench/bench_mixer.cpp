@@ -1,11 +1,11 @@
 // Cost of our mixer: one second of audio with ten effect channels and the sea loop, starting a
 // sound (conversion to device format), and a retry of the device set-up without a device.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "main/settings.h"
@@ -49,8 +49,8 @@ void BM_MixOneSecondTenChannelsAndSea(benchmark::State& state) {
         platform::RenderVoices(out.data(), platform::kAudioRate);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["audio_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["audio_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     platform::CloseAudioDevice();
 }
 BENCHMARK(BM_MixOneSecondTenChannelsAndSea)->Unit(benchmark::kMicrosecond);
@@ -64,14 +64,18 @@ void BM_ConvertOneSecondOfSound(benchmark::State& state) {
         benchmark::DoNotOptimize(converted.data());
     }
 }
-BENCHMARK(BM_ConvertOneSecondOfSound)->Arg(8000)->Arg(22050)->Arg(44100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertOneSecondOfSound)
+    ->Arg(8000)
+    ->Arg(22050)
+    ->Arg(44100)
+    ->Unit(benchmark::kMicrosecond);
 
 // PlayEffect of a 0.5 s effect from memory, then the channel freed again.
 void BM_StartEffectFromMemory(benchmark::State& state) {
     const std::string path = "/tmp/bench_mixer_" + std::to_string(::getpid()) + ".snd";
     const std::vector<uint8_t> pcm = NoiseBytes(11025, 5u);
-    std::vector<uint8_t> pack = {'W', 'a', 'v', 'e', 'P', 'a', 'c', 'k', 1, 0, 0, 0, 0, 0, 0, 0,
-                                 28, 0, 0, 0, 0, 0, 0, 0, 1, 16, 2, 3};
+    std::vector<uint8_t> pack = {'W', 'a', 'v', 'e', 'P', 'a', 'c', 'k', 1, 0, 0, 0,  0, 0,
+                                 0,   0,   28,  0,   0,   0,   0,   0,   0, 0, 1, 16, 2, 3};
     const uint32_t size = static_cast<uint32_t>(pcm.size());
     for (int i = 0; i < 4; ++i) pack[20 + i] = static_cast<uint8_t>(size >> (8 * i));
     pack.insert(pack.end(), pcm.begin(), pcm.end());

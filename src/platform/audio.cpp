@@ -20,10 +20,10 @@ namespace {
 constexpr size_t kChunkFrames = 1024;
 
 struct Voice {
-    std::vector<int16_t> pcm;  // interleaved stereo at kAudioRate
-    size_t frames = 0;         // pcm.size() / 2
-    size_t position = 0;       // next frame to play
-    int32_t gain = kUnityGain; // from the voice's attenuation
+    std::vector<int16_t> pcm;   // interleaved stereo at kAudioRate
+    size_t frames = 0;          // pcm.size() / 2
+    size_t position = 0;        // next frame to play
+    int32_t gain = kUnityGain;  // from the voice's attenuation
     bool used = false;
     bool playing = false;
     bool loop = false;
@@ -31,7 +31,7 @@ struct Voice {
 
 // Owns an open SDL audio device; closing it waits for a running callback to return.
 class DeviceHandle {
-public:
+  public:
     DeviceHandle() = default;
     DeviceHandle(const DeviceHandle&) = delete;
     DeviceHandle& operator=(const DeviceHandle&) = delete;
@@ -42,18 +42,18 @@ public:
     }
     SDL_AudioDeviceID Get() const { return id_; }
 
-private:
+  private:
     SDL_AudioDeviceID id_ = 0;
 };
 
 struct MixerState {
-    DeviceHandle device;                    // the open device, or none
-    bool subsystemUp = false;               // SDL's audio started by us
-    Voice voices[kMaxVoices];               // the slots; `used` tells which hold a voice
-    int32_t outLeft = kUnityGain;           // output gain of the left side
-    int32_t outRight = kUnityGain;          // output gain of the right side
-    int32_t acc[kChunkFrames * 2] = {};     // the callback's accumulators
-    int16_t mixed[kChunkFrames * 2] = {};   // one chunk of finished output
+    DeviceHandle device;                   // the open device, or none
+    bool subsystemUp = false;              // SDL's audio started by us
+    Voice voices[kMaxVoices];              // the slots; `used` tells which hold a voice
+    int32_t outLeft = kUnityGain;          // output gain of the left side
+    int32_t outRight = kUnityGain;         // output gain of the right side
+    int32_t acc[kChunkFrames * 2] = {};    // the callback's accumulators
+    int16_t mixed[kChunkFrames * 2] = {};  // one chunk of finished output
 };
 
 // Built on first use and never destroyed, so it outlives every static finaliser that
@@ -65,7 +65,7 @@ MixerState& State() {
 
 // Holds SDL's device lock for a scope (nothing when the device is closed).
 class DeviceLock {
-public:
+  public:
     DeviceLock() : id_(State().device.Get()) {
         if (id_ != 0) SDL_LockAudioDevice(id_);
     }
@@ -75,7 +75,7 @@ public:
         if (id_ != 0) SDL_UnlockAudioDevice(id_);
     }
 
-private:
+  private:
     SDL_AudioDeviceID id_;
 };
 
@@ -155,7 +155,8 @@ int32_t AttenuationToGain(int32_t centibels) {
 
 void MixInto(int32_t* acc, const int16_t* src, size_t frames, int32_t gainLeft, int32_t gainRight) {
     for (size_t i = 0; i < frames; ++i) {
-        acc[2 * i] += static_cast<int32_t>((static_cast<int64_t>(src[2 * i]) * gainLeft + 32768) >> 16);
+        acc[2 * i] +=
+            static_cast<int32_t>((static_cast<int64_t>(src[2 * i]) * gainLeft + 32768) >> 16);
         acc[2 * i + 1] +=
             static_cast<int32_t>((static_cast<int64_t>(src[2 * i + 1]) * gainRight + 32768) >> 16);
     }
@@ -243,7 +244,9 @@ void CloseAudioDevice() {
     s.subsystemUp = false;
 }
 
-bool AudioDeviceOpen() { return State().device.Get() != 0; }
+bool AudioDeviceOpen() {
+    return State().device.Get() != 0;
+}
 
 void SetAudioPaused(bool paused) {
     if (State().device.Get() != 0) SDL_PauseAudioDevice(State().device.Get(), paused ? 1 : 0);

@@ -12,7 +12,7 @@ snd_mixer_t* MixerHandle = nullptr;      // the simple mixer of card "default", 
 snd_mixer_elem_t* MasterElem = nullptr;  // its "Master" element
 long RawMin = 0;                         // the element's playback volume range
 long RawMax = 0;
-bool MonoElem = false;                   // one channel only
+bool MonoElem = false;                     // one channel only
 const SystemVolumeOps* TestOps = nullptr;  // a control installed by a test, or none
 
 void QuietErrorHandler(const char*, int, const char*, int, const char*, ...) {}
@@ -54,7 +54,8 @@ bool AlsaRead(uint16_t& left, uint16_t& right) {
     // Take in what other programs changed since the last look.
     snd_mixer_handle_events(MixerHandle);
     long raw = 0;
-    const snd_mixer_selem_channel_id_t first = MonoElem ? SND_MIXER_SCHN_MONO : SND_MIXER_SCHN_FRONT_LEFT;
+    const snd_mixer_selem_channel_id_t first =
+        MonoElem ? SND_MIXER_SCHN_MONO : SND_MIXER_SCHN_FRONT_LEFT;
     if (snd_mixer_selem_get_playback_volume(MasterElem, first, &raw) < 0) return false;
     left = ScaleToMixer(raw, RawMin, RawMax);
     if (!MonoElem) {
@@ -95,7 +96,9 @@ void AlsaClose() {
 
 constexpr SystemVolumeOps kAlsaOps = {AlsaOpen, AlsaRead, AlsaWrite, AlsaClose};
 
-const SystemVolumeOps& Ops() { return TestOps != nullptr ? *TestOps : kAlsaOps; }
+const SystemVolumeOps& Ops() {
+    return TestOps != nullptr ? *TestOps : kAlsaOps;
+}
 
 }  // namespace
 
@@ -119,11 +122,21 @@ long ScaleFromMixer(uint16_t value, long min, long max) {
     return static_cast<long>(min + (static_cast<long long>(value) * span + 32767) / 65535);
 }
 
-bool OpenSystemVolume(int& channels) { return Ops().open(channels); }
-bool ReadSystemVolume(uint16_t& left, uint16_t& right) { return Ops().read(left, right); }
-bool WriteSystemVolume(uint16_t left, uint16_t right) { return Ops().write(left, right); }
-void CloseSystemVolume() { Ops().close(); }
+bool OpenSystemVolume(int& channels) {
+    return Ops().open(channels);
+}
+bool ReadSystemVolume(uint16_t& left, uint16_t& right) {
+    return Ops().read(left, right);
+}
+bool WriteSystemVolume(uint16_t left, uint16_t right) {
+    return Ops().write(left, right);
+}
+void CloseSystemVolume() {
+    Ops().close();
+}
 
-void UseSystemVolumeOps(const SystemVolumeOps* ops) { TestOps = ops; }
+void UseSystemVolumeOps(const SystemVolumeOps* ops) {
+    TestOps = ops;
+}
 
 }  // namespace platform

@@ -29,7 +29,7 @@ namespace {
 
 // Clears PlayBusy on every way out of FillChannel.
 class BusyScope {
-public:
+  public:
     BusyScope() { PlayBusy = 1; }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
@@ -138,7 +138,8 @@ int16_t PlayEffect(int16_t number, bool loop) {
     if (!IsPlayable(number)) return -1;
     const SoundEntry& entry = SoundDirectory[number];
     const std::vector<uint8_t>& slot = SampleMemory[number];
-    if (!slot.empty()) return FillChannel(slot.data(), entry.position, entry.format, entry.size, loop);
+    if (!slot.empty())
+        return FillChannel(slot.data(), entry.position, entry.format, entry.size, loop);
     return FillChannel(nullptr, entry.position, entry.format, entry.size, loop);
 }
 
@@ -180,7 +181,9 @@ void StopSeaLoop() {
     if (SeaBuffer >= 0) platform::StopVoice(SeaBuffer);
 }
 
-bool SeaBufferExists() { return SeaBuffer >= 0; }
+bool SeaBufferExists() {
+    return SeaBuffer >= 0;
+}
 
 void BuildSeaBuffer() {
     const std::vector<uint8_t>& block = SampleMemory[formats::kSeaSoundNumber];

@@ -13,8 +13,10 @@ extern int32_t EffectsAttenuation;  // 1/100 dB for new effect channels
 extern int32_t SeaAttenuation;      // 1/100 dB of the sea buffer
 extern uint8_t PlayBusy;            // 1 while a channel is being filled
 extern uint8_t WaitingForSilence;   // 1 while WaitForSilence waits
-extern int32_t EffectChannels[kEffectChannels];  // the voice each channel plays, -1 none
-extern int32_t SeaBuffer;           // the looping voice of the sea sound, -1 none
+
+// The voice each effect channel plays, and the looping voice of the sea sound; -1 for none.
+extern int32_t EffectChannels[kEffectChannels];
+extern int32_t SeaBuffer;
 
 // Observer of every effect request (tests and the soak run watch what the game asks for).
 using EffectObserver = void (*)(int16_t number);

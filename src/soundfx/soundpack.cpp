@@ -35,7 +35,9 @@ bool ReadExactly(void* dst, size_t bytes) {
     return std::fread(dst, 1, bytes, PackFile) == bytes;
 }
 
-void FreeSlot(int number) { std::vector<uint8_t>().swap(SampleMemory[number]); }
+void FreeSlot(int number) {
+    std::vector<uint8_t>().swap(SampleMemory[number]);
+}
 
 void ClosePackFile() {
     if (PackFile != nullptr) std::fclose(PackFile);

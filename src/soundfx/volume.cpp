@@ -17,7 +17,8 @@ int ControlChannels = 0;  // 1 or 2 while the system control is open
 
 // A mixer value 0..65535 as our own output gain (65535 is unity).
 int32_t OutputGainOf(uint16_t value) {
-    return static_cast<int32_t>((static_cast<int64_t>(value) * platform::kUnityGain + 32767) / 65535);
+    return static_cast<int32_t>((static_cast<int64_t>(value) * platform::kUnityGain + 32767) /
+                                65535);
 }
 
 // Runs when the program ends, also through exit() and the fatal error paths that skip the

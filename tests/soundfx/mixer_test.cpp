@@ -51,7 +51,9 @@ TEST(MixerArithmetic, SumsSaturateInsteadOfWrapping) {
     EXPECT_EQ(out, (std::vector<int16_t>{32767, -32768, 32767, -32768, 32767, -32768, 0, 32767}));
 }
 
-std::vector<uint8_t> Bytes8(const std::vector<int>& v) { return std::vector<uint8_t>(v.begin(), v.end()); }
+std::vector<uint8_t> Bytes8(const std::vector<int>& v) {
+    return std::vector<uint8_t>(v.begin(), v.end());
+}
 
 TEST(FormatConversion, EightBitStereoAndRatesBecomeDeviceFrames) {
     // 8-bit is unsigned around 128; mono goes to both sides.
@@ -65,19 +67,22 @@ TEST(FormatConversion, EightBitStereoAndRatesBecomeDeviceFrames) {
               (std::vector<int16_t>{100, -100, 200, -200}));
     // 22050 Hz doubles: every second frame is the midpoint, the last one holds or wraps.
     std::vector<uint8_t> slow = Bytes16({0, 1000, 3000});
-    EXPECT_EQ(platform::ConvertToDeviceFormat(slow.data(), slow.size(), 1, 16, 22050, false),
-              (std::vector<int16_t>{0, 0, 500, 500, 1000, 1000, 2000, 2000, 3000, 3000, 3000, 3000}));
-    EXPECT_EQ(platform::ConvertToDeviceFormat(slow.data(), slow.size(), 1, 16, 22050, true),
-              (std::vector<int16_t>{0, 0, 500, 500, 1000, 1000, 2000, 2000, 3000, 3000, 1500, 1500}));
+    EXPECT_EQ(
+        platform::ConvertToDeviceFormat(slow.data(), slow.size(), 1, 16, 22050, false),
+        (std::vector<int16_t>{0, 0, 500, 500, 1000, 1000, 2000, 2000, 3000, 3000, 3000, 3000}));
+    EXPECT_EQ(
+        platform::ConvertToDeviceFormat(slow.data(), slow.size(), 1, 16, 22050, true),
+        (std::vector<int16_t>{0, 0, 500, 500, 1000, 1000, 2000, 2000, 3000, 3000, 1500, 1500}));
     // Length at every pack rate.
     const std::vector<uint8_t> second(2 * 8000, 0);
     struct Rate {
         int hz;
         size_t inFrames, outFrames;
     };
-    for (const Rate r : {Rate{8000, 8000, 44100}, Rate{11025, 8000, 32000}, Rate{22050, 8000, 16000},
-                         Rate{44100, 8000, 8000}, Rate{8000, 3, 17}}) {
-        EXPECT_EQ(platform::ConvertToDeviceFormat(second.data(), 2 * r.inFrames, 1, 16, r.hz, false).size(),
+    for (const Rate r : {Rate{8000, 8000, 44100}, Rate{11025, 8000, 32000},
+                         Rate{22050, 8000, 16000}, Rate{44100, 8000, 8000}, Rate{8000, 3, 17}}) {
+        EXPECT_EQ(platform::ConvertToDeviceFormat(second.data(), 2 * r.inFrames, 1, 16, r.hz, false)
+                      .size(),
                   2 * r.outFrames)
             << r.hz;
     }
@@ -89,17 +94,19 @@ TEST(FormatConversion, UnsupportedFormatsGiveNothing) {
         int channels, bits, rate;
         size_t bytes;
     };
-    for (const Bad b : {Bad{0, 16, 22050, 64}, Bad{3, 16, 22050, 64}, Bad{1, 12, 22050, 64},
-                        Bad{1, 24, 22050, 64}, Bad{1, 16, 0, 64}, Bad{1, 16, 48000, 64},
-                        Bad{2, 16, 22050, 3}}) {
-        EXPECT_TRUE(platform::ConvertToDeviceFormat(pcm.data(), b.bytes, b.channels, b.bits, b.rate, false).empty())
+    for (const Bad b :
+         {Bad{0, 16, 22050, 64}, Bad{3, 16, 22050, 64}, Bad{1, 12, 22050, 64},
+          Bad{1, 24, 22050, 64}, Bad{1, 16, 0, 64}, Bad{1, 16, 48000, 64}, Bad{2, 16, 22050, 3}}) {
+        EXPECT_TRUE(
+            platform::ConvertToDeviceFormat(pcm.data(), b.bytes, b.channels, b.bits, b.rate, false)
+                .empty())
             << b.channels << " " << b.bits << " " << b.rate << " " << b.bytes;
     }
 }
 
 // Voices created straight on a held (paused) dummy device and rendered by hand.
 class VoiceMixTest : public SoundTest {
-protected:
+  protected:
     void SetUp() override {
         SoundTest::SetUp();
         ASSERT_TRUE(platform::OpenAudioDevice());
@@ -202,9 +209,11 @@ TEST_F(SoundTest, DiskDriverRecordsTheMixExactly) {
         pattern.push_back(static_cast<int16_t>(-i * 11));
     }
     const std::vector<uint8_t> bytes = Bytes16(pattern);
-    const platform::VoiceId loud = platform::CreateVoice(bytes.data(), bytes.size(), 2, 16, 44100, false);
+    const platform::VoiceId loud =
+        platform::CreateVoice(bytes.data(), bytes.size(), 2, 16, 44100, false);
     const std::vector<uint8_t> rail = Bytes16(std::vector<int16_t>(pattern.size(), 30000));
-    const platform::VoiceId clip = platform::CreateVoice(rail.data(), rail.size(), 2, 16, 44100, false);
+    const platform::VoiceId clip =
+        platform::CreateVoice(rail.data(), rail.size(), 2, 16, 44100, false);
     platform::PlayVoice(loud, false);
     EXPECT_TRUE(WaitFor([loud] { return !platform::VoicePlaying(loud); }));
     platform::SetVoiceAttenuation(loud, 0);

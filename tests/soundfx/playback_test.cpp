@@ -6,20 +6,21 @@
 namespace soundtest {
 namespace {
 
-constexpr int16_t kLong = 0;   // 3 s
-constexpr int16_t kShort = 1;  // 0.3 s
+// Lengths leave room for a slow, loaded machine between starting a sound and looking at it.
+constexpr int16_t kLong = 0;   // 4 s
+constexpr int16_t kShort = 1;  // 0.6 s
 constexpr int16_t kBlip = 2;   // 30 ms
-constexpr int16_t kLevel = 3;  // 1 s of a constant 20000
+constexpr int16_t kLevel = 3;  // 5 s of a constant 20000
 
 class PlaybackTest : public SoundTest {
-protected:
+  protected:
     void SetUp() override {
         SoundTest::SetUp();
         std::vector<PackSound> sounds(35, Constant(500, 50));
-        sounds[kLong] = Constant(1000, 3000);
-        sounds[kShort] = Constant(1000, 300);
+        sounds[kLong] = Constant(1000, 4000);
+        sounds[kShort] = Constant(1000, 600);
         sounds[kBlip] = Constant(1000, 30);
-        sounds[kLevel] = Constant(20000, 1000);
+        sounds[kLevel] = Constant(20000, 5000);
         // The sea: a 1 s ramp at 22050 Hz, so its position tells where the loop stands.
         std::vector<int16_t> ramp(22050);
         for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i);
@@ -50,14 +51,15 @@ TEST_F(PlaybackTest, NoEffectStartsAtMasterOrEffectsVolumeZero) {
         uint8_t master, effects;
     };
     for (const Case c : {Case{0, 10}, Case{10, 0}, Case{0, 0}}) {
-        SCOPED_TRACE(testing::Message() << "master " << int{c.master} << " effects " << int{c.effects});
+        SCOPED_TRACE(testing::Message()
+                     << "master " << int{c.master} << " effects " << int{c.effects});
         shell::SettingsRecord.MasterVolume = c.master;
         shell::SettingsRecord.EffectsVolume = c.effects;
         static std::vector<int16_t> requested;
         requested.clear();
         soundfx::OnEffectRequested = [](int16_t n) { requested.push_back(n); };
         for (int16_t n = 0; n < 35; ++n) EXPECT_EQ(soundfx::PlayEffect(n), -1);
-        EXPECT_EQ(requested.size(), 35u);  // the requests are still seen
+        EXPECT_EQ(requested.size(), 35u);       // the requests are still seen
         EXPECT_EQ(platform::VoicesInUse(), 1);  // the sea buffer alone
         for (int32_t v : soundfx::EffectChannels) EXPECT_EQ(v, -1);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "main/settings.h"
@@ -27,15 +27,19 @@ struct PackSound {
 };
 
 inline void PutI32(std::vector<uint8_t>& out, int32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
 }
 
 inline void PatchI32(std::vector<uint8_t>& bytes, size_t offset, int32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
 }
 
 // Directory entry i starts at this offset.
-constexpr size_t EntryOffset(int i) { return 16 + 12 * static_cast<size_t>(i); }
+constexpr size_t EntryOffset(int i) {
+    return 16 + 12 * static_cast<size_t>(i);
+}
 
 // Magic, N = sounds.size() unless given, H, directory and the blocks in order.
 inline std::vector<uint8_t> BuildPack(const std::vector<PackSound>& sounds, int32_t highest,
@@ -73,12 +77,13 @@ inline std::vector<uint8_t> Bytes16(const std::vector<int16_t>& samples) {
 
 // A constant 16-bit mono sound of `ms` milliseconds at 44100 Hz.
 inline PackSound Constant(int16_t value, int ms) {
-    return {kMono16At44k, Bytes16(std::vector<int16_t>(static_cast<size_t>(44100 * ms / 1000), value))};
+    return {kMono16At44k,
+            Bytes16(std::vector<int16_t>(static_cast<size_t>(44100 * ms / 1000), value))};
 }
 
 // A temp file that is removed with the object.
 class TempFile {
-public:
+  public:
     explicit TempFile(const std::string& stem) {
         path_ = ::testing::TempDir() + stem + "_" + std::to_string(::getpid()) + "_" +
                 std::to_string(counter_++);
@@ -89,14 +94,16 @@ public:
     const std::string& path() const { return path_; }
     void Write(const std::vector<uint8_t>& bytes) const {
         std::ofstream f(path_, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        f.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
     }
     std::vector<uint8_t> Read() const {
         std::ifstream f(path_, std::ios::binary);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)),
+                                    std::istreambuf_iterator<char>());
     }
 
-private:
+  private:
     std::string path_;
     static inline int counter_ = 0;
 };
@@ -114,7 +121,7 @@ bool WaitFor(F done, int limitMs = 3000) {
 
 // Every test starts and ends with no pack, no device, full volumes and unity output.
 class SoundTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
     static void Reset() {

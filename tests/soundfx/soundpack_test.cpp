@@ -11,7 +11,8 @@ using soundfx::SoundDirectory;
 
 std::vector<PackSound> FullSet(int count) {
     std::vector<PackSound> sounds;
-    for (int i = 0; i < count; ++i) sounds.push_back(Constant(static_cast<int16_t>(100 * (i + 1)), 20 + i));
+    for (int i = 0; i < count; ++i)
+        sounds.push_back(Constant(static_cast<int16_t>(100 * (i + 1)), 20 + i));
     return sounds;
 }
 

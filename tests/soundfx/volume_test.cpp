@@ -10,8 +10,10 @@ namespace soundtest {
 namespace {
 
 TEST(VolumeMappings, StepsMatchTheTables) {
-    const int32_t attenuation[11] = {-2500, -2250, -2000, -1750, -1500, -1250, -1000, -750, -500, -250, 0};
-    const uint16_t mixer[11] = {0, 6558, 13111, 19664, 26217, 32770, 39323, 45876, 52429, 58982, 65535};
+    const int32_t attenuation[11] = {-2500, -2250, -2000, -1750, -1500, -1250,
+                                     -1000, -750,  -500,  -250,  0};
+    const uint16_t mixer[11] = {0,     6558,  13111, 19664, 26217, 32770,
+                                39323, 45876, 52429, 58982, 65535};
     for (int step = 0; step <= 10; ++step) {
         EXPECT_EQ(soundfx::VolumeStepToAttenuation(step), attenuation[step]) << step;
         EXPECT_EQ(soundfx::VolumeStepToMixer(step), mixer[step]) << step;
@@ -61,7 +63,7 @@ const platform::SystemVolumeOps kFakeOps = {
 };
 
 class MasterVolumeTest : public SoundTest {
-protected:
+  protected:
     void SetUp() override {
         SoundTest::SetUp();
         Fake = FakeControl{};
@@ -191,11 +193,14 @@ TEST(SystemVolume, ScalingCoversEachRangeAndRoundTrips) {
         EXPECT_EQ(platform::ScaleFromMixer(0, r.min, r.max), r.min);
         EXPECT_EQ(platform::ScaleFromMixer(65535, r.min, r.max), r.max);
         for (long raw = r.min; raw <= r.max; raw += 1 + (r.max - r.min) / 300) {
-            ASSERT_EQ(platform::ScaleFromMixer(platform::ScaleToMixer(raw, r.min, r.max), r.min, r.max), raw);
+            ASSERT_EQ(
+                platform::ScaleFromMixer(platform::ScaleToMixer(raw, r.min, r.max), r.min, r.max),
+                raw);
         }
         long previous = r.min - 1;
         for (int step = 0; step <= 10; ++step) {
-            const long raw = platform::ScaleFromMixer(soundfx::VolumeStepToMixer(step), r.min, r.max);
+            const long raw =
+                platform::ScaleFromMixer(soundfx::VolumeStepToMixer(step), r.min, r.max);
             EXPECT_GT(raw, previous) << step;
             previous = raw;
         }
