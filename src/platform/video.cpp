@@ -50,6 +50,7 @@ uint64_t lastPresentMicros = 0; // when the last paced present went out
 bool haveFrame = false;         // the texture holds a picture that can be shown again
 int windowedWidth = kPictureWidth, windowedHeight = kPictureHeight;  // size of the window mode
 std::deque<Event> pending;      // translated events not yet taken
+std::string startFailure;       // why SDL's video did not start
 
 // ---- Window and presentation helpers ----
 
@@ -315,7 +316,20 @@ bool InitVideo() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        startFailure = SDL_GetError();
+        return false;
+    }
+    // Without any display SDL falls back to its invisible offscreen driver: a game nobody can
+    // see or steer. Only a caller who asked for that driver by name gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && std::strcmp(driver, "offscreen") == 0 &&
+        !(asked && std::strstr(asked, "offscreen"))) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        startFailure = "no display";
+        return false;
+    }
     videoStarted = true;
     BuildLayoutKeys(LayoutKeycode);
     return true;
@@ -329,7 +343,7 @@ void ShutdownVideo() {
     videoStarted = false;
 }
 
-std::string VideoError() { return SDL_GetError(); }
+std::string VideoError() { return videoStarted ? SDL_GetError() : startFailure; }
 
 bool CreateGameWindow(const char* title, bool windowed) {
     if (!videoStarted) return false;
