@@ -95,16 +95,16 @@ Image BuildSinkingPad(int frame) {
     const float c = kSize / 2.0f;
     const Col ringLight = Hex(pal::kWaterLight), foam = Hex(pal::kFoam);
     // Rings widen and fade: radius and how much of the circle is still drawn.
-    struct RingSpec {
+    struct Ripple {
         float r;
         float opacity;
     };
-    const RingSpec rings[6][2] = {
+    const Ripple rings[6][2] = {
         {{9.0f, 1.0f}, {0.0f, 0.0f}},  {{12.5f, 1.0f}, {7.0f, 0.9f}},
         {{15.5f, 0.95f}, {10.5f, 0.9f}}, {{18.5f, 0.85f}, {13.5f, 0.8f}},
         {{20.5f, 0.65f}, {16.5f, 0.55f}}, {{21.0f, 0.4f}, {0.0f, 0.0f}},
     };
-    for (const RingSpec& ring : rings[frame]) {
+    for (const Ripple& ring : rings[frame]) {
         if (ring.r <= 0.0f) continue;
         // Fading rings are dotted: the key shows through between the dashes.
         const float dashes = ring.opacity >= 0.95f ? 0.0f : 10.0f + ring.r;
