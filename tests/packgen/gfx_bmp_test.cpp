@@ -2,7 +2,7 @@
 // bottom and in place whatever the row padding, and the transparent colour stays the key.
 #include <gtest/gtest.h>
 
-#include "../../tools/packgen/gfx/packwriter.h"
+#include "gfx/packwriter.h"
 #include "platform/picture.h"
 
 namespace {

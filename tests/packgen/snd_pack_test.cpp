@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/packgen/snd/pack.h"
+#include "snd/pack.h"
 #include "formats/packformat.h"
 #include "soundfx/soundpack.h"
 
