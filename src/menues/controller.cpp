@@ -34,40 +34,64 @@ struct CommandRow {
     Act act;
 };
 
+// The pages' command tables: commands sharing a line act alike, and a command a page does not
+// list is ignored there.
+// clang-format off
 constexpr CommandRow kMainCommands[] = {
-    {CmdBack, Act::Back},     {CmdUp, Act::Up},          {CmdDown, Act::Down},
-    {CmdTab, Act::Down},      {CmdSelect, Act::Select},  {CmdSpace, Act::Select},
-    {CmdPointerMoved, Act::Pointer}, {CmdHelp, Act::Help},
+    {CmdBack,   Act::Back},
+    {CmdUp,     Act::Up},
+    {CmdDown,   Act::Down},   {CmdTab,   Act::Down},
+    {CmdSelect, Act::Select}, {CmdSpace, Act::Select},
+    {CmdPointerMoved, Act::Pointer},
+    {CmdHelp,   Act::Help},
 };
 // Space does nothing here: a stray press must not quit the program.
 constexpr CommandRow kQuitCommands[] = {
-    {CmdBack, Act::Back},   {CmdUp, Act::Up},     {CmdLeft, Act::Up},
-    {CmdDown, Act::Down},   {CmdRight, Act::Down}, {CmdTab, Act::Down},
-    {CmdSelect, Act::Select}, {CmdPointerMoved, Act::Pointer}, {CmdHelp, Act::Help},
+    {CmdBack,   Act::Back},
+    {CmdUp,     Act::Up},     {CmdLeft,  Act::Up},
+    {CmdDown,   Act::Down},   {CmdRight, Act::Down}, {CmdTab, Act::Down},
+    {CmdSelect, Act::Select},
+    {CmdPointerMoved, Act::Pointer},
+    {CmdHelp,   Act::Help},
 };
 constexpr CommandRow kInfoCommands[] = {
-    {CmdBack, Act::Back},   {CmdSelect, Act::Back}, {CmdSpace, Act::Back},
-    {CmdPointerMoved, Act::Pointer}, {CmdHelp, Act::Help},
+    {CmdBack,   Act::Back},   {CmdSelect, Act::Back}, {CmdSpace, Act::Back},
+    {CmdPointerMoved, Act::Pointer},
+    {CmdHelp,   Act::Help},
 };
 constexpr CommandRow kSettingsCommands[] = {
-    {CmdBack, Act::Back},     {CmdUp, Act::Up},          {CmdDown, Act::Down},
-    {CmdTab, Act::Down},      {CmdSelect, Act::Select},  {CmdSpace, Act::Select},
-    {CmdPointerMoved, Act::Pointer}, {CmdHelp, Act::Help},
-};
-constexpr CommandRow kOptionCommands[] = {  // sound and music, general settings
-    {CmdBack, Act::Back},     {CmdUp, Act::Up},          {CmdDown, Act::Down},
-    {CmdTab, Act::Down},      {CmdLeft, Act::Left},      {CmdRight, Act::Right},
+    {CmdBack,   Act::Back},
+    {CmdUp,     Act::Up},
+    {CmdDown,   Act::Down},   {CmdTab,   Act::Down},
     {CmdSelect, Act::Select}, {CmdSpace, Act::Select},
-    {CmdPointerMoved, Act::Pointer}, {CmdHelp, Act::Help},
+    {CmdPointerMoved, Act::Pointer},
+    {CmdHelp,   Act::Help},
+};
+// Sound and music, and general settings: Left and Right change the selected value.
+constexpr CommandRow kOptionCommands[] = {
+    {CmdBack,   Act::Back},
+    {CmdUp,     Act::Up},
+    {CmdDown,   Act::Down},   {CmdTab,   Act::Down},
+    {CmdLeft,   Act::Left},
+    {CmdRight,  Act::Right},
+    {CmdSelect, Act::Select}, {CmdSpace, Act::Select},
+    {CmdPointerMoved, Act::Pointer},
+    {CmdHelp,   Act::Help},
 };
 constexpr CommandRow kKeysCommands[] = {
-    {CmdBack, Act::Back},     {CmdUp, Act::Up},          {CmdDown, Act::Down},
-    {CmdTab, Act::Down},      {CmdSelect, Act::Select},  {CmdSpace, Act::Select},
-    {CmdPointerMoved, Act::Pointer}, {CmdHelp, Act::Help},
+    {CmdBack,   Act::Back},
+    {CmdUp,     Act::Up},
+    {CmdDown,   Act::Down},   {CmdTab,   Act::Down},
+    {CmdSelect, Act::Select}, {CmdSpace, Act::Select},
+    {CmdPointerMoved, Act::Pointer},
+    {CmdHelp,   Act::Help},
 };
 constexpr CommandRow kHighscoreCommands[] = {
-    {CmdBack, Act::Back},     {CmdSelect, Act::Select},  {CmdSpace, Act::Select},
-    {CmdPointerMoved, Act::Pointer}, {CmdNameEdited, Act::Edited}, {CmdHelp, Act::Help},
+    {CmdBack,   Act::Back},
+    {CmdSelect, Act::Select}, {CmdSpace, Act::Select},
+    {CmdPointerMoved, Act::Pointer},
+    {CmdNameEdited,   Act::Edited},
+    {CmdHelp,   Act::Help},
 };
 
 struct PageLayout {
@@ -95,6 +119,7 @@ constexpr PageLayout kPages[] = {
     Page(PageGeneral, 300, 82, 2, false, kOptionCommands),
     Page(PageHighscores, 360, 176, 1, false, kHighscoreCommands),
 };
+// clang-format on
 
 const PageLayout& InfoOf(int16_t page) {
     for (const PageLayout& p : kPages)
@@ -325,7 +350,8 @@ void PageFrame() {
         case PageSound: SoundFrame(); break;
         case PageKeys: KeyCaptureProgress(); break;
         case PageHighscores:
-            if (AppActive) CursorBlink = CursorBlink >= 25 ? 0 : static_cast<uint8_t>(CursorBlink + 1);
+            if (AppActive)
+                CursorBlink = CursorBlink >= 25 ? 0 : static_cast<uint8_t>(CursorBlink + 1);
             break;
         default: break;
     }

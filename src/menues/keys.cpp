@@ -15,6 +15,7 @@ struct NamedKey {
 };
 
 // Keys with a German name of their own.
+// clang-format off
 constexpr NamedKey kNamedKeys[] = {
     {8, "Backspace"},
     {9, "Tabulator"},
@@ -58,6 +59,7 @@ constexpr NamedKey kNamedKeys[] = {
     {254, "..."},
     {255, "---"},
 };
+// clang-format on
 
 struct QuotedKey {
     uint8_t code;
@@ -66,16 +68,18 @@ struct QuotedKey {
 
 // Keys shown as their character between double quotes (besides the digits and letters, which
 // are their own code read as a character). The German layout puts these characters there.
+// clang-format off
 constexpr QuotedKey kQuotedKeys[] = {
-    {186, '\xD6'},  // Ö
+    {186, '\xD6'},  // O umlaut
     {188, ','},
     {189, '?'},
     {190, '.'},
     {191, '-'},
-    {219, '\xDC'},  // Ü
+    {219, '\xDC'},  // U umlaut
     {221, '+'},
-    {222, '\xC4'},  // Ä
+    {222, '\xC4'},  // A umlaut
 };
+// clang-format on
 
 constexpr uint8_t kF1 = 112, kF12 = 123;
 
@@ -147,7 +151,8 @@ void KeyCaptureProgress() {
 
 void RestoreInterruptedCapture() {
     if (shell::KeyBeingBound == nullptr) return;
-    if (*shell::KeyBeingBound == shell::kKeyWaiting) *shell::KeyBeingBound = shell::KeyBeforeBinding;
+    if (*shell::KeyBeingBound == shell::kKeyWaiting)
+        *shell::KeyBeingBound = shell::KeyBeforeBinding;
     shell::KeyBeingBound = nullptr;
 }
 

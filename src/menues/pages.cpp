@@ -56,7 +56,8 @@ void DrawEntryAt(int i, std::string_view text, int16_t x, int16_t y, bool lit) {
 // settings file has one) shows a full bar, so the line stays inside the panel.
 std::string VolumeBar(uint8_t v) {
     const int full = v < 10 ? v : 10;
-    return std::string(static_cast<size_t>(full), '#') + std::string(static_cast<size_t>(10 - full), '$');
+    return std::string(static_cast<size_t>(full), '#') +
+           std::string(static_cast<size_t>(10 - full), '$');
 }
 
 const char* MotionName(uint8_t m) {

@@ -36,7 +36,7 @@ int HelpShown = 0;
 std::vector<int16_t> Effects;
 
 class Menus : public MenuDisplay {
-protected:
+  protected:
     void SetUp() override {
         MenuDisplay::SetUp();
         HelpShown = 0;
@@ -83,7 +83,9 @@ protected:
 
 using Steps = std::vector<std::function<void()>>;
 
-Steps Repeat(int n, uint16_t vk) { return Steps(static_cast<size_t>(n), Key(vk)); }
+Steps Repeat(int n, uint16_t vk) {
+    return Steps(static_cast<size_t>(n), Key(vk));
+}
 Steps operator+(Steps a, const Steps& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -93,14 +95,22 @@ Steps operator+(Steps a, const Steps& b) {
 Steps PathTo(int16_t page) {
     const Steps settings = Repeat(2, VkDown) + Steps{Key(VkReturn)};
     switch (page) {
-        case PageQuit: return {Key(VkEscape)};
-        case PageInfo: return Repeat(4, VkDown) + Steps{Key(VkReturn)};
-        case PageSettings: return settings;
-        case PageGeneral: return settings + Steps{Key(VkReturn)};
-        case PageKeys: return settings + Steps{Key(VkDown), Key(VkReturn)};
-        case PageSound: return settings + Repeat(2, VkDown) + Steps{Key(VkReturn)};
-        case PageHighscores: return {Key(VkDown), Key(VkReturn)};
-        default: return {};
+        case PageQuit:
+            return {Key(VkEscape)};
+        case PageInfo:
+            return Repeat(4, VkDown) + Steps{Key(VkReturn)};
+        case PageSettings:
+            return settings;
+        case PageGeneral:
+            return settings + Steps{Key(VkReturn)};
+        case PageKeys:
+            return settings + Steps{Key(VkDown), Key(VkReturn)};
+        case PageSound:
+            return settings + Repeat(2, VkDown) + Steps{Key(VkReturn)};
+        case PageHighscores:
+            return {Key(VkDown), Key(VkReturn)};
+        default:
+            return {};
     }
 }
 
@@ -110,9 +120,9 @@ struct CommandCase {
     uint8_t command;
     int16_t pageAfter;  // where the next input finds the menus; 0: RunMenu returned
     int16_t selectedAfter;
-    int16_t result;      // RunMenu's result (1 also when the script ran out)
-    uint8_t motion = 0;  // MenuMovement afterwards
-    uint8_t master = 10; // MasterVolume afterwards
+    int16_t result;       // RunMenu's result (1 also when the script ran out)
+    uint8_t motion = 0;   // MenuMovement afterwards
+    uint8_t master = 10;  // MasterVolume afterwards
     int help = 0;
 };
 
@@ -199,8 +209,8 @@ TEST_F(Menus, EveryPageFollowsItsCommandTable) {
         script = Script{};
         HelpShown = 0;
         const int16_t result = Run(PathTo(r.page) + Steps{Command(r.command)});
-        const std::string what = "page " + std::to_string(r.page) + " command " +
-                                 std::to_string(r.command);
+        const std::string what =
+            "page " + std::to_string(r.page) + " command " + std::to_string(r.command);
         ASSERT_GE(script.seen.size(), 1u) << what;
         EXPECT_EQ(result, r.result) << what;
         EXPECT_EQ(script.usedUp, r.pageAfter != 0) << what;
@@ -349,7 +359,8 @@ TEST_F(Menus, NameCursorBlinksSixteenOfTwentySixFrames) {
     game::score = 10;
     std::vector<int> blink;
     script.everyPump = [&blink] {
-        if (menues::CurrentPage == PageHighscores && PanelAtRest()) blink.push_back(menues::CursorBlink);
+        if (menues::CurrentPage == PageHighscores && PanelAtRest())
+            blink.push_back(menues::CursorBlink);
     };
     Steps steps(60, Do([] {}));
     Run(steps, true);
@@ -374,13 +385,13 @@ TEST_F(Menus, SeaLoopFollowsTheRowsAndTheVolumes) {
     auto seaNow = [&sea] {
         return Steps{Do([] {}), Do([&sea] { sea.push_back(soundfx::SeaLoopOn); })};
     };
-    Steps steps = PathTo(PageSound) + seaNow();                     // row "Gesamt": on
-    steps = steps + Steps{Key(VkDown)} + seaNow();                   // "Meer": on
-    steps = steps + Repeat(10, VkLeft) + seaNow();                   // sea 0: off
-    steps = steps + Steps{Key(VkRight)} + seaNow();                  // sea 1: on again
-    steps = steps + Steps{Key(VkDown)} + seaNow();                   // "Sound": off
+    Steps steps = PathTo(PageSound) + seaNow();      // row "Gesamt": on
+    steps = steps + Steps{Key(VkDown)} + seaNow();   // "Meer": on
+    steps = steps + Repeat(10, VkLeft) + seaNow();   // sea 0: off
+    steps = steps + Steps{Key(VkRight)} + seaNow();  // sea 1: on again
+    steps = steps + Steps{Key(VkDown)} + seaNow();   // "Sound": off
     steps = steps + Steps{Key(VkUp), Key(VkUp)} + Repeat(10, VkLeft) + seaNow();  // master 0
-    steps = steps + Steps{Key(VkEscape)} + seaNow();                 // page left: off
+    steps = steps + Steps{Key(VkEscape)} + seaNow();                              // page left: off
     Run(steps);
     EXPECT_EQ(sea, (std::vector<uint8_t>{1, 1, 0, 1, 0, 0, 0}));
     EXPECT_EQ(s.MasterVolume, 0);
@@ -389,26 +400,29 @@ TEST_F(Menus, SeaLoopFollowsTheRowsAndTheVolumes) {
 TEST_F(Menus, EffectsPreviewPlaysOnItsRowsOnly) {
     std::vector<size_t> marks;
     auto mark = [&marks] { return Do([&marks] { marks.push_back(Effects.size()); }); };
-    Run(PathTo(PageSound) + Steps{mark(), mark(), Key(VkDown), mark(), mark(), Key(VkDown), mark(),
-                                  mark()});
+    Run(PathTo(PageSound) +
+        Steps{mark(), mark(), Key(VkDown), mark(), mark(), Key(VkDown), mark(), mark()});
     ASSERT_EQ(marks.size(), 6u);
-    EXPECT_GT(marks[1], marks[0]);   // "Gesamt"
-    EXPECT_EQ(marks[3], marks[2]);   // "Meer": quiet
-    EXPECT_GT(marks[5], marks[4]);   // "Sound"
+    EXPECT_GT(marks[1], marks[0]);  // "Gesamt"
+    EXPECT_EQ(marks[3], marks[2]);  // "Meer": quiet
+    EXPECT_GT(marks[5], marks[4]);  // "Sound"
     for (int16_t e : Effects) EXPECT_EQ(e, 1);
 }
 
 TEST_F(Menus, MenuMotionCyclesBothWays) {
     std::vector<uint8_t> seen;
-    auto note = [&seen] { return Do([&seen] { seen.push_back(shell::SettingsRecord.MenuMovement); }); };
+    auto note = [&seen] {
+        return Do([&seen] { seen.push_back(shell::SettingsRecord.MenuMovement); });
+    };
     Steps steps = PathTo(PageGeneral);
     for (int i = 0; i < 4; ++i) steps = steps + Steps{Key(VkReturn), note()};
     for (int i = 0; i < 4; ++i) steps = steps + Steps{Key(VkLeft), note()};
     steps = steps + Steps{Key(VkRight), Key(VkRight), Key(VkRight), note()};  // "Aus"
-    steps = steps + Steps{Key(VkEscape), Key(VkEscape), note()};  // slides at "Aus"
+    steps = steps + Steps{Key(VkEscape), Key(VkEscape), note()};              // slides at "Aus"
     Run(steps);
     EXPECT_EQ(seen, (std::vector<uint8_t>{1, 2, 3, 0, 3, 2, 1, 0, 3, 3}));
-    EXPECT_EQ(Pages(), (std::vector<int16_t>{PageMain, PageSettings, PageGeneral, PageSettings, PageMain}));
+    EXPECT_EQ(Pages(),
+              (std::vector<int16_t>{PageMain, PageSettings, PageGeneral, PageSettings, PageMain}));
 }
 
 TEST_F(Menus, OddMotionValueCyclesIntoRange) {
@@ -431,7 +445,7 @@ TEST_F(Menus, CaptureFromLeftBindsAllFourAndRefusesTakenKeys) {
     EXPECT_EQ(s.KeyDown, 9);
     EXPECT_EQ(Count(2), 3);  // right arrow, space and the second "A"
     EXPECT_EQ(Last().page, PageKeys);
-    EXPECT_EQ(Last().selected, 0);  // from "Zurück" to the first binding
+    EXPECT_EQ(Last().selected, 0);  // from the back entry to the first binding
     EXPECT_EQ(shell::KeyBeingBound, nullptr);
 }
 
@@ -452,7 +466,8 @@ TEST_F(Menus, CaptureFromUpAndEscapeHalfway) {
 }
 
 TEST_F(Menus, WindowClosedDuringACaptureKeepsTheOldKey) {
-    const int16_t r = Run(PathTo(PageKeys) + Steps{Key(VkReturn), Key('A'), Command(shell::CmdQuit)});
+    const int16_t r =
+        Run(PathTo(PageKeys) + Steps{Key(VkReturn), Key('A'), Command(shell::CmdQuit)});
     EXPECT_EQ(r, 1);
     EXPECT_EQ(s.KeyRight, 254);  // still waiting when the menus end
     menues::RestoreInterruptedCapture();
@@ -462,13 +477,15 @@ TEST_F(Menus, WindowClosedDuringACaptureKeepsTheOldKey) {
 
 TEST_F(Menus, MouseSelectsWhatItPointsAtAndClicks) {
     // Main menu at rest: x 220.., y 177..; "Einstellungen" band x 41..159, y 46..61.
-    Steps steps = {MoveTo(220 + 41, 177 + 46), Do([] { EXPECT_EQ(menues::SelectedItem, 2); }),
+    Steps steps = {MoveTo(220 + 41, 177 + 46),
+                   Do([] { EXPECT_EQ(menues::SelectedItem, 2); }),
                    MoveTo(220 + 40, 177 + 46),  // just beside: the selection stays
                    Do([] {
                        EXPECT_EQ(menues::SelectedItem, 2);
                        EXPECT_EQ(shell::PointerOnItem, 0);
                    }),
-                   MoveTo(220 + 159, 177 + 61), Click()};
+                   MoveTo(220 + 159, 177 + 61),
+                   Click()};
     Run(steps);
     EXPECT_EQ(Pages(), (std::vector<int16_t>{PageMain, PageSettings}));
 
@@ -482,7 +499,7 @@ TEST_F(Menus, MouseSelectsWhatItPointsAtAndClicks) {
 
 TEST_F(Menus, OverlappingBandsGoToTheLowerEntry) {
     Steps steps = {Do([] {
-                       menues::ItemRects[1] = {0, 639, 0};  // overlaps entry 0 at the top
+                       menues::ItemRects[1] = {0, 639, 0};            // overlaps entry 0 at the top
                        menues::ItemRects[0].left = menues::kNoEntry;  // no entry: skipped
                        menues::ItemRects[3] = {0, 639, -200};
                    }),

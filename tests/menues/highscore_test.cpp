@@ -14,13 +14,17 @@
 
 namespace {
 
-shell::SettingsData& S() { return shell::SettingsRecord; }
+shell::SettingsData& S() {
+    return shell::SettingsRecord;
+}
 
 std::vector<int16_t> Requested;
-void Record(int16_t n) { Requested.push_back(n); }
+void Record(int16_t n) {
+    Requested.push_back(n);
+}
 
 class Highscores : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         menues_test::ResetMenuState();
         const int32_t scores[5] = {500, 400, 300, 200, 100};
@@ -67,7 +71,8 @@ TEST_F(Highscores, EqualScoreGoesBelowAndTheLastRowDropsOut) {
     Insert(300, 6);
     EXPECT_TRUE(shell::NameEntryActive);
     EXPECT_EQ(shell::EntryRow, 3);
-    ExpectTable({500, 400, 300, 300, 200}, {"Spieler 0", "Spieler 1", "Spieler 2", "", "Spieler 3"});
+    ExpectTable({500, 400, 300, 300, 200},
+                {"Spieler 0", "Spieler 1", "Spieler 2", "", "Spieler 3"});
     EXPECT_EQ(S().HighscoreLevel[3], 7);  // level index + 1
     EXPECT_EQ(S().HighscoreLevel[4], 7);  // the old row 3 moved down
     EXPECT_EQ(menues::NameEntryMode, 1);
@@ -77,19 +82,22 @@ TEST_F(Highscores, EqualScoreGoesBelowAndTheLastRowDropsOut) {
 TEST_F(Highscores, TopAndBottomRows) {
     Insert(101, 0);
     EXPECT_EQ(shell::EntryRow, 4);
-    ExpectTable({500, 400, 300, 200, 101}, {"Spieler 0", "Spieler 1", "Spieler 2", "Spieler 3", ""});
+    ExpectTable({500, 400, 300, 200, 101},
+                {"Spieler 0", "Spieler 1", "Spieler 2", "Spieler 3", ""});
     EXPECT_EQ(S().HighscoreLevel[4], 1);
 
     Insert(9000, 2);
     EXPECT_EQ(shell::EntryRow, 0);
-    ExpectTable({9000, 500, 400, 300, 200}, {"", "Spieler 0", "Spieler 1", "Spieler 2", "Spieler 3"});
+    ExpectTable({9000, 500, 400, 300, 200},
+                {"", "Spieler 0", "Spieler 1", "Spieler 2", "Spieler 3"});
 }
 
 TEST_F(Highscores, NoRowBeatenOrOnlyViewingLeavesTheTable) {
     Insert(100, 3);  // equal to the last row
     EXPECT_FALSE(shell::NameEntryActive);
     EXPECT_EQ(menues::NameEntryMode, 0);
-    ExpectTable({500, 400, 300, 200, 100}, {"Spieler 0", "Spieler 1", "Spieler 2", "Spieler 3", "Spieler 4"});
+    ExpectTable({500, 400, 300, 200, 100},
+                {"Spieler 0", "Spieler 1", "Spieler 2", "Spieler 3", "Spieler 4"});
 
     game::score = 1000;
     menues::NameEntryMode = 0;  // opened from the main menu

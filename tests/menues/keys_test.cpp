@@ -19,22 +19,20 @@ TEST(KeyDisplayName, NamedKeys) {
         int code;
         const char* name;
     } rows[] = {
-        {8, "Backspace"},      {9, "Tabulator"},      {12, "Num 5"},
-        {13, "Enter"},         {16, "Shift"},         {17, "STRG"},
-        {18, "ALT"},           {19, "Pause"},         {20, "Caps Lock"},
-        {32, "Leertaste"},     {33, "Seite rauf"},    {34, "Seite runter"},
-        {35, "Ende"},          {36, "Position 1"},    {37, "Cursor Links"},
-        {38, "Cursor Rauf"},   {39, "Cursor Rechts"}, {40, "Cursor Runter"},
-        {45, "Einf\xFCgen"},   {46, "Entfernen"},     {96, "Num 0"},
-        {97, "Num 1"},         {98, "Num 2"},         {99, "Num 3"},
-        {100, "Num 4"},        {101, "Num 5"},        {102, "Num 6"},
-        {103, "Num 7"},        {104, "Num 8"},        {105, "Num 9"},
-        {106, "Num Mal"},      {107, "Num Plus"},     {109, "Num Minus"},
-        {110, "Num Entfernen"}, {111, "Num Div"},     {144, "Num Lock"},
-        {145, "Scroll Lock"},  {192, "Tilde"},        {220, "Raute"},
-        {254, "..."},          {255, "---"},
+        {8, "Backspace"},      {9, "Tabulator"},       {12, "Num 5"},        {13, "Enter"},
+        {16, "Shift"},         {17, "STRG"},           {18, "ALT"},          {19, "Pause"},
+        {20, "Caps Lock"},     {32, "Leertaste"},      {33, "Seite rauf"},   {34, "Seite runter"},
+        {35, "Ende"},          {36, "Position 1"},     {37, "Cursor Links"}, {38, "Cursor Rauf"},
+        {39, "Cursor Rechts"}, {40, "Cursor Runter"},  {45, "Einf\xFCgen"},  {46, "Entfernen"},
+        {96, "Num 0"},         {97, "Num 1"},          {98, "Num 2"},        {99, "Num 3"},
+        {100, "Num 4"},        {101, "Num 5"},         {102, "Num 6"},       {103, "Num 7"},
+        {104, "Num 8"},        {105, "Num 9"},         {106, "Num Mal"},     {107, "Num Plus"},
+        {109, "Num Minus"},    {110, "Num Entfernen"}, {111, "Num Div"},     {144, "Num Lock"},
+        {145, "Scroll Lock"},  {192, "Tilde"},         {220, "Raute"},       {254, "..."},
+        {255, "---"},
     };
-    for (const auto& r : rows) EXPECT_EQ(KeyDisplayName(static_cast<uint8_t>(r.code)), r.name) << r.code;
+    for (const auto& r : rows)
+        EXPECT_EQ(KeyDisplayName(static_cast<uint8_t>(r.code)), r.name) << r.code;
 }
 
 TEST(KeyDisplayName, QuotedCharactersAndFunctionKeys) {
@@ -46,28 +44,32 @@ TEST(KeyDisplayName, QuotedCharactersAndFunctionKeys) {
         int code;
         const char* name;
     } rows[] = {
-        {186, "\"\xD6\""}, {188, "\",\""}, {189, "\"?\""}, {190, "\".\""},
-        {191, "\"-\""},    {219, "\"\xDC\""}, {221, "\"+\""}, {222, "\"\xC4\""},
-        {112, "\"F1\""},   {113, "\"F2\""}, {121, "\"F10\""}, {123, "\"F12\""},
+        {186, "\"\xD6\""}, {188, "\",\""},    {189, "\"?\""},   {190, "\".\""},
+        {191, "\"-\""},    {219, "\"\xDC\""}, {221, "\"+\""},   {222, "\"\xC4\""},
+        {112, "\"F1\""},   {113, "\"F2\""},   {121, "\"F10\""}, {123, "\"F12\""},
     };
-    for (const auto& r : rows) EXPECT_EQ(KeyDisplayName(static_cast<uint8_t>(r.code)), r.name) << r.code;
+    for (const auto& r : rows)
+        EXPECT_EQ(KeyDisplayName(static_cast<uint8_t>(r.code)), r.name) << r.code;
 }
 
 TEST(KeyDisplayName, EverythingElseIsItsNumber) {
-    for (int c : {0, 1, 10, 27, 41, 47, 58, 64, 91, 95, 108, 124, 146, 185, 187, 193, 200, 223, 253})
+    for (int c :
+         {0, 1, 10, 27, 41, 47, 58, 64, 91, 95, 108, 124, 146, 185, 187, 193, 200, 223, 253})
         EXPECT_EQ(KeyDisplayName(static_cast<uint8_t>(c)), std::to_string(c)) << c;
 }
 
 // The window layer writes an accepted key into the waiting slot, or on Escape sets the flag
 // and puts the old key back; the menus then move the capture on.
-void Accept(uint8_t code) { *shell::KeyBeingBound = code; }
+void Accept(uint8_t code) {
+    *shell::KeyBeingBound = code;
+}
 void Escape() {
     shell::BindingCancelled = 1;
     *shell::KeyBeingBound = shell::KeyBeforeBinding;
 }
 
 class KeyCapture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         menues_test::ResetMenuState();  // no display: the page redraws draw nothing
         menues::CurrentPage = menues::PageKeys;
@@ -105,7 +107,7 @@ TEST_F(KeyCapture, StartedOnLeftRunsThroughAllFourRows) {
     EXPECT_EQ(s.KeyRight, 'D');
     EXPECT_EQ(s.KeyUp, 'W');
     EXPECT_EQ(s.KeyDown, 'S');
-    EXPECT_EQ(menues::SelectedItem, 4);  // "Zurück"
+    EXPECT_EQ(menues::SelectedItem, 4);  // the back entry
 }
 
 TEST_F(KeyCapture, StartedOnUpTakesUpAndDown) {

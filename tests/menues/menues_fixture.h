@@ -43,11 +43,15 @@ inline uint16_t& At(platform::Surface* s, int x, int y) {
 
 // Distinct values per picture, never the colour key: the title counts up from 1, the repair
 // picture from 0x8000, the sheets by their own position.
-inline uint16_t TitleValue(int x, int y) { return static_cast<uint16_t>(1 + (y * 640 + x) % 30000); }
+inline uint16_t TitleValue(int x, int y) {
+    return static_cast<uint16_t>(1 + (y * 640 + x) % 30000);
+}
 inline uint16_t Title1Value(int x, int y) {
     return static_cast<uint16_t>(0x8000 + (y * 641 + x) % 30000);
 }
-inline uint16_t SheetValue(int x, int y) { return static_cast<uint16_t>(1 + (y * 560 + x) % 60000); }
+inline uint16_t SheetValue(int x, int y) {
+    return static_cast<uint16_t>(1 + (y * 560 + x) % 60000);
+}
 
 inline void LoadPictures() {
     auto& f = shell::maingame;
@@ -92,7 +96,7 @@ inline void ResetMenuState() {
 
 // A display without a window, with the pictures above.
 class MenuDisplay : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         LoadPictures();
         ResetMenuState();

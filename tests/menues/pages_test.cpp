@@ -31,7 +31,9 @@ void Show(int16_t page, int16_t w, int16_t h, int16_t selected = 0) {
 
 // The panel pixel of the top row of a glyph drawn from font column `sheetX` in `band`. The
 // columns picked below are never magenta in the keyed bands of the test font (x % 3 != 0).
-uint16_t Glyph(int sheetX, int band) { return SheetValue(sheetX, band); }
+uint16_t Glyph(int sheetX, int band) {
+    return SheetValue(sheetX, band);
+}
 constexpr int kNormalBand = 16, kLitBand = 80, kOpaqueNormalBand = 0;
 constexpr int kO = 135, kW = 218, kHash = 441, kDollar = 505, kB = 10;
 
@@ -43,13 +45,28 @@ TEST_F(Pages, EntryBandsOfEveryPage) {
         int16_t page, w, h;
         std::vector<Band> bands;
     } rows[] = {
-        {menues::PageMain, 200, 126,
-         {{42, 158, 10}, {53, 147, 28}, {41, 159, 46}, {39, 161, 64}, {50, 150, 82}, {67, 133, 100}}},
+        {menues::PageMain,
+         200,
+         126,
+         {{42, 158, 10},
+          {53, 147, 28},
+          {41, 159, 46},
+          {39, 161, 64},
+          {50, 150, 82},
+          {67, 133, 100}}},
         {menues::PageQuit, 200, 60, {{26, 46, 32}, {141, 175, 32}}},
         {menues::PageInfo, 360, 198, {{170, 190, 172}}},
-        {menues::PageSettings, 200, 116, {{49, 151, 32}, {23, 177, 50}, {30, 170, 68}, {70, 130, 90}}},
-        {menues::PageSound, 270, 116, {{39, 231, 32}, {49, 221, 50}, {44, 226, 68}, {105, 165, 90}}},
-        {menues::PageKeys, 220, 138,
+        {menues::PageSettings,
+         200,
+         116,
+         {{49, 151, 32}, {23, 177, 50}, {30, 170, 68}, {70, 130, 90}}},
+        {menues::PageSound,
+         270,
+         116,
+         {{39, 231, 32}, {49, 221, 50}, {44, 226, 68}, {105, 165, 90}}},
+        {menues::PageKeys,
+         220,
+         138,
          {{80, 191, 34}, {80, 205, 52}, {80, 186, 70}, {80, 205, 88}, {80, 140, 112}}},
         {menues::PageGeneral, 300, 82, {{48, 252, 34}, {120, 180, 56}}},
         {menues::PageHighscores, 360, 176, {{153, 207, 150}}},
@@ -58,11 +75,14 @@ TEST_F(Pages, EntryBandsOfEveryPage) {
         Show(r.page, r.w, r.h);
         for (int i = 0; i < menues::kItemRects; ++i) {
             if (i < static_cast<int>(r.bands.size())) {
-                EXPECT_EQ(ItemRects[i].left, r.bands[i].left) << "page " << r.page << " entry " << i;
-                EXPECT_EQ(ItemRects[i].right, r.bands[i].right) << "page " << r.page << " entry " << i;
+                EXPECT_EQ(ItemRects[i].left, r.bands[i].left)
+                    << "page " << r.page << " entry " << i;
+                EXPECT_EQ(ItemRects[i].right, r.bands[i].right)
+                    << "page " << r.page << " entry " << i;
                 EXPECT_EQ(ItemRects[i].top, r.bands[i].top) << "page " << r.page << " entry " << i;
             } else {
-                EXPECT_EQ(ItemRects[i].left, menues::kNoEntry) << "page " << r.page << " entry " << i;
+                EXPECT_EQ(ItemRects[i].left, menues::kNoEntry)
+                    << "page " << r.page << " entry " << i;
             }
         }
     }
@@ -84,7 +104,7 @@ TEST_F(Pages, NoPageEmptiesTheBandsAndLeavesThePanel) {
 
 TEST_F(Pages, SelectedEntryIsLitAndInformationOkAlways) {
     Show(menues::PageMain, 200, 126, 4);
-    EXPECT_EQ(At(routs::PanelSurface, 50 + 1, 82), Glyph(78 + 1, kLitBand));  // "I" of entry 4
+    EXPECT_EQ(At(routs::PanelSurface, 50 + 1, 82), Glyph(78 + 1, kLitBand));      // "I" of entry 4
     EXPECT_EQ(At(routs::PanelSurface, 42 + 1, 10), Glyph(177 + 1, kNormalBand));  // "S" of entry 0
     Show(menues::PageInfo, 360, 198, 3);
     EXPECT_EQ(At(routs::PanelSurface, 170 + 1, 172), Glyph(kO + 1, kLitBand));
@@ -113,7 +133,8 @@ TEST_F(Pages, VolumeBarsAreTenGlyphsLong) {
         EXPECT_EQ(ItemRects[0].right - ItemRects[0].left, 192) << v;
         for (int k = 0; k < 10; ++k) {
             const int column = k < v ? kHash : kDollar;
-            EXPECT_EQ(At(routs::PanelSurface, barStart + 12 * k + 1, 32), Glyph(column + 1, kLitBand))
+            EXPECT_EQ(At(routs::PanelSurface, barStart + 12 * k + 1, 32),
+                      Glyph(column + 1, kLitBand))
                 << "volume " << v << " glyph " << k;
         }
     }
@@ -165,7 +186,7 @@ TEST_F(Pages, HighscoresShowTheEntryFieldWhileANameIsTyped) {
     s.HighscoreName[3].Set("Bo");
     Show(menues::PageHighscores, 360, 176);
     const int y = 52 + 18 * 3;
-    EXPECT_EQ(At(routs::PanelSurface, 10, y), SheetValue(324, 0));        // the field
+    EXPECT_EQ(At(routs::PanelSurface, 10, y), SheetValue(324, 0));            // the field
     EXPECT_EQ(At(routs::PanelSurface, 11, y), Glyph(kB, kOpaqueNormalBand));  // opaque "B"
     EXPECT_EQ(ItemRects[0].left, 70);  // "Bitte den Namen eingeben.", not lit
     EXPECT_EQ(At(routs::PanelSurface, 70 + 1, 150), Glyph(kB + 1, kNormalBand));

@@ -34,7 +34,7 @@ void SetPage(int16_t page, int16_t w, int16_t h) {
 }
 
 class PanelPaths : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { menues_test::ResetMenuState(); }
 };
 
@@ -73,7 +73,7 @@ TEST_F(PanelPaths, StepSizesFollowTheMotionSetting) {
         uint8_t motion;
         bool horizontal;
         int largest;
-    } rows[] = {{0, true, 30}, {1, true, 40}, {2, true, 50}, {0, false, 8},
+    } rows[] = {{0, true, 30},  {1, true, 40},  {2, true, 50}, {0, false, 8},
                 {1, false, 12}, {2, false, 18}, {7, false, 8}, {200, true, 30}};
     for (const auto& r : rows) {
         shell::SettingsRecord.MenuMovement = r.motion;
@@ -157,7 +157,8 @@ uint16_t Expected(const Snapshot& page, bool pointer, int x, int y) {
     }
     const int qx = x - shell::MouseX, qy = y - shell::MouseY;
     if (pointer && qx >= 0 && qy >= 0 && qx < 11 && qy < 19) {
-        const uint16_t g = shell::maingame.gfx.pixels[static_cast<size_t>(131 + qy) * 560 + 451 + qx];
+        const uint16_t g =
+            shell::maingame.gfx.pixels[static_cast<size_t>(131 + qy) * 560 + 451 + qx];
         if (g != kKey) v = g;
     }
     return v;
@@ -261,7 +262,7 @@ TEST_F(Compose, RedrawForATransitionShowsNothing) {
 }
 
 class PointerCompose : public menues_test::MenuDisplay {
-protected:
+  protected:
     PointerCompose() { software_ = 1; }
 };
 

@@ -31,7 +31,9 @@ struct Script {
 
 inline Script* CurrentScript = nullptr;
 
-inline bool PanelAtRest() { return menues::PanelPath[menues::PathIndex].x == -1; }
+inline bool PanelAtRest() {
+    return menues::PanelPath[menues::PathIndex].x == -1;
+}
 
 inline void ScriptedPump() {
     Script& s = *CurrentScript;
@@ -73,9 +75,11 @@ inline std::function<void()> MoveTo(int x, int y) {
 inline std::function<void()> Click() {
     return [] { shell::GameWindowProc(shell::WM_LBUTTONDOWN, 0, 0); };
 }
-inline std::function<void()> Do(std::function<void()> f) { return f; }
+inline std::function<void()> Do(std::function<void()> f) {
+    return f;
+}
 
-constexpr uint16_t VkBack = 8, VkTab = 9, VkReturn = 13, VkEscape = 27, VkSpace = 32,
-                   VkLeft = 37, VkUp = 38, VkRight = 39, VkDown = 40, VkF1 = 112, VkP = 80;
+constexpr uint16_t VkBack = 8, VkTab = 9, VkReturn = 13, VkEscape = 27, VkSpace = 32, VkLeft = 37,
+                   VkUp = 38, VkRight = 39, VkDown = 40, VkF1 = 112, VkP = 80;
 
 }  // namespace menues_test
