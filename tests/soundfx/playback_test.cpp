@@ -65,24 +65,30 @@ TEST_F(PlaybackTest, NoEffectStartsAtMasterOrEffectsVolumeZero) {
     }
 }
 
-TEST_F(PlaybackTest, EleventhSoundWaitsAndTakesTheLowestFreedChannel) {
-    // Channels 2 and 7 get the short sound, the others the long one.
-    for (int16_t i = 0; i < 10; ++i) {
-        EXPECT_EQ(soundfx::PlayEffect(i == 2 || i == 7 ? kShort : kLong), i);
-    }
+TEST_F(PlaybackTest, EleventhSoundWaitsUntilAChannelFinishesAndTakesIt) {
+    for (int16_t i = 0; i < 10; ++i) EXPECT_EQ(soundfx::PlayEffect(kLong), i);
     ASSERT_EQ(PlayingChannels(), 10);
     EXPECT_TRUE(soundfx::AnySoundPlaying());
-    EXPECT_EQ(soundfx::PlayEffect(kLong), 2);
+    // Channel 6 comes to its end while the eleventh request waits (a stop from outside ends
+    // the voice as the mixer does at its last frame, without freeing the channel).
+    const int32_t sixth = soundfx::EffectChannels[6];
+    std::thread ender([sixth] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        platform::StopVoice(sixth);
+    });
+    const int16_t eleventh = soundfx::PlayEffect(kShort);
+    ender.join();
+    EXPECT_EQ(eleventh, 6);  // all ten played until the stop: it waited for it
     EXPECT_EQ(soundfx::PlayBusy, 0);
-    EXPECT_GE(PlayingChannels(), 9);
+    EXPECT_EQ(platform::VoicesInUse(), 11);  // ten effects and the sea: the old one is gone
     soundfx::StopSound(-1);
     for (int32_t v : soundfx::EffectChannels) EXPECT_EQ(v, -1);
     EXPECT_EQ(platform::VoicesInUse(), 1);
 }
 
 TEST_F(PlaybackTest, FinishedChannelsAreReclaimedByTheNextRequest) {
-    EXPECT_EQ(soundfx::PlayEffect(kBlip), 0);
-    EXPECT_EQ(soundfx::PlayEffect(kBlip), 1);
+    EXPECT_EQ(soundfx::PlayEffect(kShort), 0);
+    EXPECT_EQ(soundfx::PlayEffect(kShort), 1);
     EXPECT_EQ(soundfx::PlayEffect(kLong), 2);
     ASSERT_TRUE(WaitFor([] { return PlayingChannels() == 1; }));
     // Finished, but still held until somebody asks.

@@ -170,7 +170,7 @@ TEST_F(SoundPackTest, NegativePositionLeavesTheSlotEmpty) {
 }
 
 TEST_F(SoundPackTest, SoundWithoutMemoryCopyPlaysFromTheFile) {
-    const std::vector<PackSound> sounds = {Constant(1000, 200), Constant(-2000, 200)};
+    const std::vector<PackSound> sounds = {Constant(1000, 3000), Constant(-2000, 3000)};
     OpenPack(BuildPack(sounds, 1));
     soundfx::InitSoundDevice();
     // No LoadStaticSound: both slots are empty, as after a failed copy.
