@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the picture generator rasterises its font from DejaVu
   libfreetype-dev fonts-dejavu-core
+  # fuzzing with libFuzzer
+  clang libclang-rt-14-dev
   # headless end-to-end runs
   xvfb xauth xdotool x11-utils imagemagick
 )
