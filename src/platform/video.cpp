@@ -341,6 +341,8 @@ void ShutdownVideo() {
     pending.clear();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoStarted = false;
+    // The last one out also closes what SDL keeps besides (its desktop bus connection).
+    if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
 std::string VideoError() { return videoStarted ? SDL_GetError() : startFailure; }

@@ -157,7 +157,7 @@ TEST_F(Program, WithPacksItRunsQuitsOnCloseAndReadsItsSettingsBack) {
     std::memset(&shell::SettingsRecord, 0, sizeof shell::SettingsRecord);
     shell::LoadSettings();
     ASSERT_EQ(shell::SettingsMissing, 0);
-    EXPECT_EQ(shell::SettingsRecord.HighscoreScore[0], 4711);
+    EXPECT_EQ(int32_t{shell::SettingsRecord.HighscoreScore[0]}, 4711);  // a copy: the field is unaligned
     EXPECT_EQ(shell::SettingsRecord.HighscoreName[0].Get(), "Probelauf");
     EXPECT_EQ(shell::SettingsRecord.KeyLeft, 65);
     EXPECT_FALSE(Exists(UserFolder() + "/marivo.ini"));

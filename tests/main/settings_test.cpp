@@ -156,7 +156,7 @@ TEST_F(SettingsFile, SavedRecordLoadsBackByteForByte) {
     shell::LoadSettings();
     EXPECT_EQ(shell::SettingsMissing, 0);
     EXPECT_EQ(LiveBytes(), saved);
-    EXPECT_EQ(SettingsRecord.HighscoreScore[0], 123456);
+    EXPECT_EQ(int32_t{SettingsRecord.HighscoreScore[0]}, 123456);  // a copy: the field is unaligned
     EXPECT_EQ(SettingsRecord.HighscoreName[0].Get(), "Ren\xE9 M\xFCller");
 }
 
