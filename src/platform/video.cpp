@@ -93,7 +93,8 @@ bool GlRendersInSoftware() {
 
 // Asks GlRendersInSoftware in a child process: a software GL, once loaded, keeps its threads
 // and some 90 MB for the life of the display connection, even after its context is gone.
-// Runs before SDL's video starts here, so the child shares no display connection with us.
+// Runs before SDL's video starts and before any thread exists, so the child shares no
+// display connection or lock with us.
 bool ProbeRendersInSoftware() {
     int fds[2];
     if (pipe(fds) != 0) return true;
