@@ -2,6 +2,7 @@
 #include "routs/picpack.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -67,7 +68,9 @@ std::vector<uint8_t> SmallBmp(int w, int h, uint32_t rgb) {
 
 class PicturePack : public ::testing::Test {
 protected:
-    std::string path = ::testing::TempDir() + "routs_picpack_test.gfx";
+    // One file per process: CTest runs the cases of this fixture in parallel.
+    std::string path =
+        ::testing::TempDir() + "routs_picpack_test_" + std::to_string(::getpid()) + ".gfx";
     void Write(const std::vector<uint8_t>& bytes) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
