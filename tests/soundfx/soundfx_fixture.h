@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <stdexcept>
 #include <vector>
 
 #include "main/settings.h"
@@ -32,6 +33,7 @@ inline void PutI32(std::vector<uint8_t>& out, int32_t v) {
 }
 
 inline void PatchI32(std::vector<uint8_t>& bytes, size_t offset, int32_t v) {
+    if (offset + 4 > bytes.size()) throw std::out_of_range("patch beyond the pack");
     for (int i = 0; i < 4; ++i)
         bytes[offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
 }
