@@ -2,6 +2,8 @@
 // level, dying, a repeated level, game over.
 #include <set>
 
+#include "routs/display.h"
+#include "routs/effects.h"
 #include "rules_fixture.h"
 
 namespace rulestest {
@@ -196,6 +198,28 @@ TEST_F(PhaseTest, TheLastLifeEndsTheGameWithAGameOverSound) {
     }
     EXPECT_EQ(heard, allowed);
     EXPECT_EQ(levelChanges, 0);
+}
+
+std::vector<int> redrawCalls;  // RedrawHandler arguments, negative while SuppressFlip was clear
+
+void RecordRedraw(uint8_t full) { redrawCalls.push_back(routs::SuppressFlip ? full : -1 - full); }
+
+// Without a display the default seam still redraws through RedrawHandler, flip suppressed,
+// and the transition returns at once.
+TEST_F(PhaseTest, ALevelChangeRedrawsThroughTheDefaultSeam) {
+    ShowNewLevel = routs::RedrawWithTransition;
+    const routs::RedrawProc saved = routs::RedrawHandler;
+    routs::RedrawHandler = RecordRedraw;
+    redrawCalls.clear();
+    lives = 3;
+    phase = Dying;
+    phaseTimer = 0;
+    jumpStep = 23;
+    UpdateGame();
+    routs::RedrawHandler = saved;
+    EXPECT_EQ(phase, Ready);
+    EXPECT_EQ(redrawCalls, std::vector<int>{1});
+    EXPECT_EQ(routs::SuppressFlip, 0);
 }
 
 }  // namespace
