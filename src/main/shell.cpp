@@ -3,6 +3,7 @@
 #include "main/shell.h"
 
 #include "main/input.h"
+#include "main/settings.h"
 #include "main/window.h"
 #include "platform/surface.h"
 #include "platform/video.h"
@@ -37,6 +38,26 @@ namespace {
 constexpr size_t kFolderCapacity = 255;  // the folders are short strings of 255 characters
 bool screensaverHeld = false;            // a game keeps the screensaver away
 
+// The key each controller button stands for; directions are looked up when pressed.
+constexpr int kGameDirection = -1;
+struct PadKey {
+    platform::PadButton button;
+    uint16_t menuKey;  // the key in the menus: the cursor keys steer them whatever is bound
+    int gameKey;       // the key in a game, or kGameDirection for the bound direction key
+};
+constexpr PadKey kPadKeys[] = {
+    {platform::PadUp, 38, kGameDirection},   {platform::PadDown, 40, kGameDirection},
+    {platform::PadLeft, 37, kGameDirection}, {platform::PadRight, 39, kGameDirection},
+    {platform::PadA, 13, 13},                {platform::PadB, 27, 27},
+    {platform::PadStart, 80, 80},            {platform::PadBack, 112, 112},
+};
+
+constexpr int kNoKey = -1;
+// The key each held controller button pressed, so that its release lets go of that very key
+// even when a game began or ended in between.
+int padKeyDown[platform::kPadButtonCount] = {kNoKey, kNoKey, kNoKey, kNoKey,
+                                             kNoKey, kNoKey, kNoKey, kNoKey};
+
 std::string UpperCase(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -54,6 +75,47 @@ void FollowGameForScreensaver() {
     if (wanted == screensaverHeld) return;
     platform::InhibitScreensaver(wanted);
     screensaverHeld = wanted;
+}
+
+uint16_t BoundDirectionKey(platform::PadButton button) {
+    const SettingsData& s = SettingsRecord;
+    switch (button) {
+        case platform::PadUp: return s.KeyUp;
+        case platform::PadDown: return s.KeyDown;
+        case platform::PadLeft: return s.KeyLeft;
+        default: return s.KeyRight;
+    }
+}
+
+const PadKey* PadKeyFor(int button) {
+    for (const PadKey& k : kPadKeys) {
+        if (k.button == button) return &k;
+    }
+    return nullptr;
+}
+
+void PadButtonDown(int button) {
+    const PadKey* pad = PadKeyFor(button);
+    // The key binding page takes keyboard keys only.
+    if (!pad || KeyBeingBound) return;
+    uint16_t key = pad->menuKey;
+    if (InGame != 0) {
+        key = pad->gameKey == kGameDirection ? BoundDirectionKey(pad->button)
+                                             : static_cast<uint16_t>(pad->gameKey);
+    }
+    int& down = padKeyDown[button];
+    if (down != kNoKey && down != key) HandleKeyUp(static_cast<uint16_t>(down));
+    down = key;
+    HandleKeyDown(key);
+}
+
+void PadButtonUp(int button) {
+    if (!PadKeyFor(button)) return;
+    int& down = padKeyDown[button];
+    if (down == kNoKey) return;
+    const auto key = static_cast<uint16_t>(down);
+    down = kNoKey;
+    HandleKeyUp(key);
 }
 
 }  // namespace
@@ -133,6 +195,9 @@ void HandleEvent(const platform::Event& event) {
         case EventKind::Close: GameWindowProc(WM_CLOSE, 0, 0); break;
         // The next DisplayUsable restores and redraws.
         case EventKind::DisplayReset: platform::MarkAllSurfacesLost(); break;
+        // A controller button stands for a key and takes that key's way.
+        case EventKind::PadButtonDown: PadButtonDown(event.key); break;
+        case EventKind::PadButtonUp: PadButtonUp(event.key); break;
         case EventKind::None: break;
     }
 }

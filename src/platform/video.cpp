@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 
+#include "platform/gamepad.h"
 #include "platform/keymap.h"
 #include "platform/textcode.h"
 
@@ -227,6 +228,8 @@ void Push(EventKind kind, int key = 0, int x = 0, int y = 0) {
     pending.push_back(e);
 }
 
+void PushPad(EventKind kind, int button) { Push(kind, button); }
+
 void TranslateKey(const SDL_KeyboardEvent& k, bool down) {
     const SDL_Keycode sym = k.keysym.sym;
     // Alt+Enter and F11 switch the display mode here; the game never sees them.
@@ -292,7 +295,7 @@ void Translate(const SDL_Event& e) {
             break;
         case SDL_RENDER_TARGETS_RESET: Push(EventKind::DisplayReset); break;
         case SDL_KEYMAPCHANGED: BuildLayoutKeys(LayoutKeycode); break;
-        default: break;
+        default: TranslateGamepadEvent(e, PushPad); break;
     }
 }
 
@@ -333,12 +336,15 @@ bool InitVideo() {
     }
     videoStarted = true;
     BuildLayoutKeys(LayoutKeycode);
+    // Without controller support the game is still played with the keyboard.
+    StartGamepads();
     return true;
 }
 
 void ShutdownVideo() {
     if (!videoStarted) return;
     DestroyGameWindow();
+    StopGamepads();
     pending.clear();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoStarted = false;

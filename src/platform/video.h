@@ -53,7 +53,13 @@ enum class EventKind {
     Restored,
     Close,         // the window's close button or the desktop asks us to quit
     DisplayReset,  // the render device lost its contents
+    PadButtonDown, // key: PadButton; the first of all controllers to press it
+    PadButtonUp,   // key: PadButton; the last of all controllers let go of it
 };
+
+// The controller buttons the game knows; the left stick counts as the four directions.
+enum PadButton : int { PadUp, PadDown, PadLeft, PadRight, PadA, PadB, PadStart, PadBack };
+constexpr int kPadButtonCount = 8;
 
 struct Event {
     EventKind kind = EventKind::None;
