@@ -1,11 +1,12 @@
-// The autoplayer plans in safe time intervals: every cell gets the frames in which the figure may
-// rest there (its pad surely up, no hazard path near), and a shortest-time search over
-// (cell, interval) finds the first move of the quickest safe route to the goal.
+// The autoplayer plans in safe time spans: every cell gets the frames in which the figure may
+// rest there (its pad expected up, no hazard path near), and a shortest-time search over
+// (cell, span) finds the first move of the quickest safe route to the goal.
 #include "autoplayer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "game/update.h"
@@ -42,16 +43,28 @@ struct Box {
     int x0, y0, x1, y1;  // anchor positions, field coordinates as the rules compare them
 };
 
+struct Node {
+    int c, r, span;
+    int arrive;
+    int parent;          // node index, -1 for the start
+    int key, pressAt;    // the move that led here
+};
+
 // Direction by key: 0 up, 1 right, 2 down, 3 left (the hop direction numbering).
 constexpr int kDx[4] = {0, 1, 0, -1};
 constexpr int kDy[4] = {-1, 0, 1, 0};
 constexpr uint16_t kKeyBit[4] = {shell::HeldUp, shell::HeldRight, shell::HeldDown, shell::HeldLeft};
+
+using Entry = std::pair<int, int>;  // arrival, node index
 
 std::vector<Path> paths;                   // hazard paths of the current plan
 std::vector<Span> restSpans[kMaxColumns][kMaxRows];  // safe resting frames per cell
 std::vector<Span> dangerSpans;             // scratch list of Danger
 int anchorOffsetX = 0, anchorOffsetY = 0;  // the figure's drift from its cell centre
 int reach = kTouch;                        // touch range plus a safety margin
+std::vector<Node> nodes;                     // the search's (cell, span) states
+std::vector<int> best[kMaxColumns][kMaxRows];  // earliest arrival per cell and span
+std::vector<Entry> open;                     // the search's heap
 
 bool InGrid(int c, int r) { return c >= 0 && c <= lastColumn && r >= 0 && r <= lastRow; }
 
@@ -211,18 +224,6 @@ int DelayAt(int d) {
     e = std::max(0, e);
     return std::max(1, (kFullEnergy - e) / 4);
 }
-
-struct Node {
-    int c, r, span;
-    int arrive;
-    int parent;          // node index, -1 for the start
-    int key, pressAt;    // the move that led here
-};
-
-using Entry = std::pair<int, int>;           // arrival, node index
-std::vector<Node> nodes;                     // the search's (cell, span) states
-std::vector<int> best[kMaxColumns][kMaxRows];  // earliest arrival per cell and span
-std::vector<Entry> open;                     // the search's heap
 
 // Earliest key press frame >= pressFrom whose move (made at m = d + delay - 1) lies in
 // [mLo, mHi] with the hop frames m+1..m+13 clear of `danger`; -1 when there is none.
