@@ -217,19 +217,23 @@ TEST_F(Gamepad, HotPluggingAndTwoControllersLeaveNoKeyStuck) {
     Button(pad, kRight, true);
     Axis(second, kStickX, 30000);
     EXPECT_EQ(HeldKeys, HeldRight);
+    Axis(second, kStickX, 0);
+    EXPECT_EQ(HeldKeys, HeldRight);
+    Axis(second, kStickX, 30000);
     Button(pad, kRight, false);
     EXPECT_EQ(HeldKeys, HeldRight);
     Axis(pad, kStickX, 30000);
+    Axis(second, kStickX, 0);
     Button(pad, kRight, true);
     Axis(pad, kStickX, 0);  // the D-pad still holds it on the same controller
     EXPECT_EQ(HeldKeys, HeldRight);
 
-    // Unplugged mid-press: the first controller still holds right, then nothing does.
+    // Unplugged mid-press: what it held is let go, what the other holds stays.
+    Button(second, kUp, true);
+    EXPECT_EQ(HeldKeys, HeldRight | HeldUp);
     platform::DetachVirtualPad(second);
     Pump();
     EXPECT_EQ(HeldKeys, HeldRight);
-    Button(pad, kUp, true);
-    EXPECT_EQ(HeldKeys, HeldRight | HeldUp);
     platform::DetachVirtualPad(pad);
     Pump();
     EXPECT_EQ(HeldKeys, 0);
