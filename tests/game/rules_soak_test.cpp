@@ -84,9 +84,10 @@ protected:
                 if (h.direction != -1 && k >= emitterCount) fail("hazard without emitter", frame);
             }
 
-            const int maxColumn = phase == LevelDone ? lastColumn + 1 : lastColumn;
-            if (phase != Ready && phase != GameOver && phase != Dying &&
-                (playerColumn < 0 || playerColumn > maxColumn || playerRow < 0 || playerRow > lastRow))
+            // Only the exit hops take the figure one column past the field (where it may die).
+            const bool offField = phase == LevelDone || phase == Dying || phase == GameOver;
+            const int maxColumn = offField ? lastColumn + 1 : lastColumn;
+            if (playerColumn < 0 || playerColumn > maxColumn || playerRow < 0 || playerRow > lastRow)
                 fail("figure's cell off the grid", frame);
             for (; soundsChecked < sounds.size(); ++soundsChecked)
                 if (sounds[soundsChecked] < 0 || sounds[soundsChecked] > 33)
