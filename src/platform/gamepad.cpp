@@ -36,10 +36,10 @@ struct Pad {
     int stickY = 0;                      // -1 up, 0 centre, +1 down
 };
 
-bool started = false;                   // SDL's controller support is up
-std::vector<Pad> pads;                  // the open controllers
-bool delivered[kPadButtonCount] = {};   // buttons the program has been told are down
-std::vector<SDL_Joystick*> virtualPads; // test hook controllers by number; null once unplugged
+bool started = false;                    // SDL's controller support is up
+std::vector<Pad> pads;                   // the open controllers
+bool delivered[kPadButtonCount] = {};    // buttons the program has been told are down
+std::vector<SDL_Joystick*> virtualPads;  // test hook controllers by number; null once unplugged
 
 Pad* FindPad(SDL_JoystickID id) {
     for (Pad& pad : pads) {
@@ -94,8 +94,10 @@ void ReadState(Pad& pad) {
     for (const PadMapping& m : kButtonTable) {
         pad.buttons[m.button] = SDL_GameControllerGetButton(pad.controller, m.sdl) != 0;
     }
-    pad.stickX = StickDirection(0, SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTX));
-    pad.stickY = StickDirection(0, SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTY));
+    pad.stickX =
+        StickDirection(0, SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTX));
+    pad.stickY =
+        StickDirection(0, SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTY));
 }
 
 // Opens every controller not open yet. Device indices shift as devices come and go, so all of

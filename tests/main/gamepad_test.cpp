@@ -82,7 +82,7 @@ protected:
 TEST_F(Gamepad, EachControlActsAsItsKeyInTheMenusAndInAGameWithReboundKeys) {
     BindLetters();  // the menus keep the cursor keys, a game takes the bound ones
     struct Case {
-        bool axis;      // an axis pushed fully instead of a button
+        bool axis;  // an axis pushed fully instead of a button
         int control;
         bool inGame;
         uint8_t command;
@@ -163,14 +163,14 @@ TEST_F(Gamepad, TheStickPressesBeyondHalfAndLetsGoBelowThirtyPercent) {
         uint16_t held;
     };
     const Step steps[] = {
-        {15000, 0, 0},                      // 46 %: not yet
-        {17000, 0, HeldRight},              // 52 %
-        {12000, 0, HeldRight},              // 37 %: still held
-        {9000, 0, 0},                       // 27 %: let go
-        {12000, 0, 0},                      // 37 % again: not enough to press
+        {15000, 0, 0},          // 46 %: not yet
+        {17000, 0, HeldRight},  // 52 %
+        {12000, 0, HeldRight},  // 37 %: still held
+        {9000, 0, 0},           // 27 %: let go
+        {12000, 0, 0},          // 37 % again: not enough to press
         {-17000, 0, HeldLeft},
         {-32768, 0, HeldLeft},
-        {32767, 0, HeldRight},              // flung across: one direction per axis
+        {32767, 0, HeldRight},  // flung across: one direction per axis
         {0, -20000, HeldUp},
         {0, 20000, HeldDown},
         {20000, -20000, HeldRight | HeldUp},  // a diagonal gives both axes
