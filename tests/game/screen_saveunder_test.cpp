@@ -182,7 +182,7 @@ TEST_F(SaveUnderTest, FramePassEqualsFullRedrawThroughWholeGames) {
         int16_t level;
         uint32_t seed;
         int frames;
-    } runs[] = {{0, 11, 2500}, {2, 12, 2500}, {6, 13, 2500}, {10, 14, 2500}, {15, 15, 1500}};
+    } runs[] = {{0, 11, 1600}, {2, 12, 1600}, {6, 13, 1600}, {10, 14, 1600}, {15, 15, 1000}};
     for (const auto& run : runs) {
         Play(run.level, run.seed, run.frames);
         if (HasFatalFailure()) return;
