@@ -1,0 +1,317 @@
+# Shared helpers of the end-to-end journeys (sourced). Each journey runs in a folder of its
+# own with its own copy of the installed program, its own X server and its own user folders,
+# so CTest may run several at once.
+#
+# Environment (set by CTest): E2E_PREFIX (the installed tree), E2E_TOOLS (the folder of
+# e2e_screen, e2e_settings_dump, e2e_pondbot), E2E_ARTIFACTS (screenshots of failures).
+# E2E_KEEP=1 keeps the work folder.
+set -euo pipefail
+
+: "${E2E_PREFIX:?installed tree}"
+: "${E2E_TOOLS:?folder of the e2e tools}"
+: "${E2E_ARTIFACTS:=/tmp/e2e-artifacts}"
+
+SCREEN_TOOL=$E2E_TOOLS/e2e_screen
+DUMP_TOOL=$E2E_TOOLS/e2e_settings_dump
+POND_BOT=$E2E_TOOLS/e2e_pondbot
+GAME_TITLE='^Vantrel Marivolant'
+
+# The pages of the menus: resting rectangle of each panel (x y w h).
+declare -A PAGE_RECT=(
+  [main]="220 177 200 126"
+  [quit]="220 210 200 60"
+  [info]="140 141 360 198"
+  [settings]="220 182 200 116"
+  [sound]="185 182 270 116"
+  [keys]="210 171 220 138"
+  [general]="170 199 300 82"
+  [highscores]="140 152 360 176"
+)
+
+PIDS=()
+STEP=0
+GAME_PID=
+GAME_RUN=0
+RUN_AS=()
+
+log() { printf '[%s %5.1fs] %s\n' "$JOURNEY" "$(elapsed)" "$*"; }
+elapsed() { echo "$(( $(date +%s%N) / 1000000 - START_MS ))" | awk '{printf "%.1f", $1 / 1000}'; }
+
+# Starts a journey: work folder, a private copy of the install tree, user folders, cleanup.
+e2e_begin() {
+  JOURNEY=$1
+  START_MS=$(( $(date +%s%N) / 1000000 ))
+  for tool in "$SCREEN_TOOL" "$DUMP_TOOL" "$POND_BOT"; do
+    [ -x "$tool" ] || { echo "missing tool $tool" >&2; exit 1; }
+  done
+  for cmd in Xvfb xdotool xdpyinfo import; do
+    command -v "$cmd" >/dev/null || skip "$cmd is not installed on this machine"
+  done
+  WORK=$(mktemp -d "/tmp/vm-e2e-$JOURNEY.XXXXXX")
+  chmod 755 "$WORK"
+  ART=$E2E_ARTIFACTS/$JOURNEY
+  rm -rf "$ART"
+  mkdir -p "$ART" "$WORK/shots"
+  cp -a "$E2E_PREFIX" "$WORK/prefix"
+  PROG_DIR=$WORK/prefix/lib/vantrel-marivolant
+  LAUNCHER=$WORK/prefix/bin/vantrel-marivolant
+  export HOME=$WORK/home XDG_DATA_HOME=$WORK/data
+  mkdir -p "$HOME" "$XDG_DATA_HOME"
+  USER_DIR=$XDG_DATA_HOME/vantrel-marivolant
+  trap e2e_cleanup EXIT
+  log "work folder $WORK"
+}
+
+# Kills what this journey started (by the recorded ids only), keeps the evidence of a failure.
+e2e_cleanup() {
+  local rc=$?
+  set +e
+  if [ "$rc" -ne 0 ] && [ "$rc" -ne 77 ] && [ -n "${DISPLAY:-}" ]; then
+    import -display "$DISPLAY" -window root "$ART/final.png" 2>/dev/null
+    cp "$WORK"/shots/* "$ART"/ 2>/dev/null
+    cp "$WORK"/*.err "$WORK"/*.out "$ART"/ 2>/dev/null
+    log "failed (exit $rc); screenshots in $ART"
+  fi
+  local pid
+  for pid in "${PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+  for _ in $(seq 30); do
+    local alive=0
+    for pid in "${PIDS[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
+    [ $alive -eq 0 ] && break
+    sleep 0.1
+  done
+  for pid in "${PIDS[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  if [ "${E2E_KEEP:-0}" != 1 ]; then rm -rf "$WORK"; fi
+  [ "$rc" -eq 0 ] && log "passed"
+  exit "$rc"
+}
+
+fail() {
+  echo "FAIL [$JOURNEY]: $*" >&2
+  exit 1
+}
+
+# Only for what this machine lacks, never for a fault of the game.
+skip() {
+  echo "SKIP [$JOURNEY]: $*" >&2
+  exit 77
+}
+
+# Screenshot into the work folder (copied to the artifacts when the journey fails).
+snap() {
+  STEP=$((STEP + 1))
+  local file
+  file=$(printf '%s/shots/%02d-%s.png' "$WORK" "$STEP" "$1")
+  import -display "$DISPLAY" -window root "$file" 2>/dev/null || true
+}
+
+# An X server of exactly the game's size; the server picks a free display number itself.
+start_xvfb() {
+  local numfile=$WORK/display.num
+  : >"$numfile"
+  Xvfb -displayfd 3 -screen 0 640x480x24 -ac -nolisten tcp -noreset \
+    3>"$numfile" >"$WORK/xvfb.out" 2>&1 &
+  PIDS+=($!)
+  local xpid=$!
+  for _ in $(seq 100); do
+    [ -s "$numfile" ] && grep -q $'\n' "$numfile" && break
+    kill -0 "$xpid" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.out")"
+    sleep 0.1
+  done
+  export DISPLAY=":$(tr -dc 0-9 <"$numfile")"
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && { log "Xvfb on $DISPLAY"; return 0; }
+    sleep 0.1
+  done
+  fail "Xvfb on $DISPLAY does not answer"
+}
+
+# Starts the installed program in a window at (0, 0); extra arguments go to the game.
+# RUN_AS (an array, e.g. setpriv ...) and GAME_ENV (an array of VAR=value) are prefixed.
+start_game() {
+  GAME_RUN=$((GAME_RUN + 1))
+  GAME_OUT=$WORK/game$GAME_RUN.out
+  GAME_ERR=$WORK/game$GAME_RUN.err
+  (cd "$WORK" && exec "${RUN_AS[@]}" env "${GAME_ENV[@]}" "$LAUNCHER" WINDOW "$@") \
+    >"$GAME_OUT" 2>"$GAME_ERR" &
+  GAME_PID=$!
+  PIDS+=("$GAME_PID")
+  log "game run $GAME_RUN started (pid $GAME_PID)"
+}
+GAME_ENV=()
+
+game_alive() { kill -0 "$GAME_PID" 2>/dev/null; }
+
+# Waits for the game window, focuses it and waits for the main menu at rest.
+wait_window() {
+  local timeout=${1:-30}
+  WIN=
+  local end=$((SECONDS + timeout))
+  while [ $SECONDS -lt $end ]; do
+    game_alive || fail "the game ended before its window appeared: $(tail -5 "$GAME_ERR")"
+    WIN=$(xdotool search --onlyvisible --name "$GAME_TITLE" 2>/dev/null | head -1 || true)
+    [ -n "$WIN" ] && break
+    sleep 0.1
+  done
+  [ -n "$WIN" ] || fail "no game window after ${timeout}s"
+  focus_game
+}
+
+focus_game() {
+  xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+}
+
+# A key press for the menus (they react to key-down).
+# Keys of one batch are sent 100 ms apart: the menus keep one pending command, so two keys
+# within one frame would leave only the second.
+key() {
+  xdotool key --delay 100 "$@"
+  sleep 0.1
+}
+
+# Types a highscore name. xdotool's "type" sends an upper-case umlaut as the lower-case one
+# (it binds a spare key code to the single keysym, which X reads as a lower/upper pair), so
+# those go as shifted keys: write them as {A}, {O}, {U} in the text.
+type_name() {
+  local rest=$1 part
+  while [ -n "$rest" ]; do
+    case $rest in
+      "{A}"*) xdotool key shift+adiaeresis; rest=${rest#"{A}"} ;;
+      "{O}"*) xdotool key shift+odiaeresis; rest=${rest#"{O}"} ;;
+      "{U}"*) xdotool key shift+udiaeresis; rest=${rest#"{U}"} ;;
+      *)
+        part=${rest%%"{"*}
+        [ -n "$part" ] || fail "type_name: bad text $1"
+        xdotool type --delay 120 "$part"
+        rest=${rest#"$part"}
+        ;;
+    esac
+    sleep 0.1
+  done
+}
+
+# A key held across several game frames (the game polls the held keys once per 13 ms frame).
+hold() {
+  local k
+  for k in "$@"; do
+    xdotool keydown "$k"
+    sleep 0.06
+    xdotool keyup "$k"
+    sleep 0.03
+  done
+}
+
+screen() { "$SCREEN_TOOL" -d "$DISPLAY" "$@"; }
+
+# Waits until two screenshots in a row are equal (optionally in a rectangle).
+wait_rest() {
+  local ms=${1:-8000}
+  shift || true
+  screen rest "$ms" "$@" >/dev/null || { snap not-at-rest; fail "screen not at rest after ${ms} ms"; }
+}
+
+page_is() {
+  # shellcheck disable=SC2086
+  screen frame ${PAGE_RECT[$1]} >/dev/null 2>&1
+}
+
+# Waits until the named page's panel stands at its resting place and the screen is still.
+wait_page() {
+  local page=$1 timeout=${2:-15}
+  local end=$((SECONDS + timeout))
+  while [ $SECONDS -lt $end ]; do
+    game_alive || fail "the game ended while waiting for page $page"
+    if page_is "$page"; then
+      # shellcheck disable=SC2086
+      wait_rest 8000 ${PAGE_RECT[$page]}
+      page_is "$page" && { snap "page-$page"; return 0; }
+    fi
+    sleep 0.1
+  done
+  snap "no-page-$page"
+  fail "page $page did not appear within ${timeout}s"
+}
+
+# Index of the highlighted entry of a page whose entries are centred rows.
+#   selected_row PAGE FIRST_Y STEP COUNT
+selected_row() {
+  local x y w h
+  read -r x y w h <<<"${PAGE_RECT[$1]}"
+  screen selected "$((x + 8))" "$y" "$((w - 16))" "$((y + $2))" "$3" "$4"
+}
+
+expect_selected() {
+  local want=$1
+  shift
+  local got
+  got=$(selected_row "$@")
+  [ "$got" = "$want" ] || { snap "selected-$got"; fail "page $1: entry $want should be highlighted, found $got"; }
+}
+
+# Waits for the game to end on its own; sets GAME_STATUS.
+wait_exit() {
+  local timeout=${1:-20}
+  local end=$((SECONDS + timeout))
+  while [ $SECONDS -lt $end ]; do
+    if ! game_alive; then
+      set +e
+      wait "$GAME_PID"
+      GAME_STATUS=$?
+      set -e
+      log "game ended with status $GAME_STATUS"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the game did not end within ${timeout}s"
+}
+
+# Settings file as NAME=value lines; fails when it is not a valid file.
+dump_settings() {
+  local file=$1
+  [ -f "$file" ] || fail "no settings file $file"
+  "$DUMP_TOOL" "$file" >"$WORK/dump.txt" || fail "settings file $file is not valid: $(cat "$WORK/dump.txt")"
+  cp "$WORK/dump.txt" "$ART/$(basename "$(dirname "$file")")-settings.txt"
+}
+
+setting() {
+  local v
+  v=$(grep -m1 "^$1=" "$WORK/dump.txt" | cut -d= -f2-) || fail "no field $1 in the settings dump"
+  printf '%s' "$v"
+}
+
+expect_setting() {
+  local got
+  got=$(setting "$1")
+  [ "$got" = "$2" ] || fail "setting $1 is '$got', expected '$2'"
+  log "setting $1 = $got"
+}
+
+# Which of "Ja" (left) and "Nein" (right) is highlighted on the quit question.
+expect_quit_choice() {
+  local left right got
+  left=$(screen count highlight 228 238 92 20)
+  right=$(screen count highlight 320 238 92 20)
+  if [ "$left" -gt 20 ] && [ "$right" -lt 5 ]; then got=left
+  elif [ "$right" -gt 20 ] && [ "$left" -lt 5 ]; then got=right
+  else got="none ($left/$right)"; fi
+  [ "$got" = "$1" ] || { snap quit-choice; fail "quit question: expected $1 highlighted, found $got"; }
+}
+
+# Quits from the main menu through the confirmation: Beenden, then Ja.
+quit_from_main_menu() {
+  wait_page main
+  key Up # from the first entry up wraps to the last, "Beenden"
+  expect_selected 5 main 10 18 6
+  key Return
+  wait_page quit
+  # "Ja" (entry 0, left) is selected when the page opens; Right moves to "Nein", Left back.
+  expect_quit_choice left
+  key Right
+  expect_quit_choice right
+  key Left
+  expect_quit_choice left
+  key Return
+  wait_exit 20
+  [ "$GAME_STATUS" -eq 0 ] || fail "the game ended with status $GAME_STATUS after quitting"
+}

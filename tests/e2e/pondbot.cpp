@@ -1,0 +1,445 @@
+// A player that reads the screen and presses keys, for the end-to-end journeys. It knows the
+// field of the first two levels (8 x 5 cells of 80 x 84 pixels from (0, 2)), finds the frog
+// and the pads in screenshots, and hops towards the flag over big pads.
+//
+//   e2e_pondbot -d DISPLAY [--keys L,R,U,D] [--timeout S] [--log FILE] MODE
+//
+//   win     play until the level number in the status bar changes (exit 0), or until
+//           "Game Over" (exit 1) or the timeout (exit 3)
+//   die     hop into the water until "Game Over" shows (exit 0; timeout exit 3)
+//   moves   from a fresh "Bereit ?": start play and make one move right, then one up; exit 0
+//           when the frog arrived in each cell (checks that the keys steer the frog)
+//   state   print what the screen shows (frog cell, pads, text, level digits)
+//
+// Keys are xdotool key names; a key is held for 60 ms so that at least one 13 ms frame of the
+// game sees it down.
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "screen.h"
+
+namespace {
+
+using e2e::Image;
+using e2e::Rgb;
+
+constexpr int kCols = 8, kRows = 5, kCellW = 80, kCellH = 84, kOriginX = 0, kOriginY = 2;
+constexpr int kGoalCol = kCols - 1, kGoalRow = 0;
+constexpr int kStartCol = 0, kStartRow = kRows - 1;
+
+std::string g_display;
+std::string g_keys[4] = {"Left", "Right", "Up", "Down"};  // by direction below
+std::FILE* g_log = stderr;
+
+enum Dir { kLeft = 0, kRight = 1, kUp = 2, kDown = 3 };
+const int kDc[4] = {-1, 1, 0, 0};
+const int kDr[4] = {0, 0, -1, 1};
+const char* kDirName[4] = {"left", "right", "up", "down"};
+
+int CentreX(int c) { return kOriginX + c * kCellW + kCellW / 2; }
+int CentreY(int r) { return kOriginY + r * kCellH + kCellH / 2; }
+
+void Log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void Log(const char* fmt, ...) {
+    static const int64_t start = e2e::NowMs();
+    std::fprintf(g_log, "[bot %6.2fs] ", static_cast<double>(e2e::NowMs() - start) / 1000.0);
+    va_list ap;
+    va_start(ap, fmt);
+    std::vfprintf(g_log, fmt, ap);
+    va_end(ap);
+    std::fputc('\n', g_log);
+    std::fflush(g_log);
+}
+
+void Press(Dir d) {
+    const std::string& k = g_keys[d];
+    const std::string cmd = "xdotool keydown '" + k + "' && sleep 0.06 && xdotool keyup '" + k + "'";
+    if (std::system(cmd.c_str()) != 0) Log("xdotool failed for %s", k.c_str());
+}
+
+// Pixels of the frog's body when it sits at rest in cell (c, r): the 66 x 100 picture stands
+// with its feet 16 pixels below the cell centre.
+int FigurePixels(const Image& img, int c, int r) {
+    const int ax = CentreX(c), ay = CentreY(r);
+    int n = 0;
+    for (int y = ay - 70; y < ay + 10; ++y)
+        for (int x = ax - 28; x < ax + 28; ++x)
+            if (e2e::IsFigureGreen(img.At(x, y))) ++n;
+    return n;
+}
+
+struct FrogSpot {
+    int c = -1, r = -1, pixels = 0;
+};
+
+FrogSpot FindFrog(const Image& img) {
+    FrogSpot best;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const int n = FigurePixels(img, c, r);
+            if (n > best.pixels) best = {c, r, n};
+        }
+    if (best.pixels < 350) best.c = best.r = -1;
+    return best;
+}
+
+// Whether (x, y) lies under the frog's picture when it rests in (fc, fr).
+bool UnderFrog(int x, int y, int fc, int fr) {
+    if (fc < 0) return false;
+    const int ax = CentreX(fc), ay = CentreY(fr);
+    return x >= ax - 34 && x < ax + 34 && y >= ay - 85 && y < ay + 17;
+}
+
+// The pad's radius in a cell: along six rays from the centre, the farthest pad-green pixel
+// within 40 pixels; rays under the frog are left out. The second longest ray is taken when
+// enough rays are free (the pad's notch shortens one, an edge reed may lengthen one).
+int PadRadius(const Image& img, int c, int r, int fc, int fr) {
+    static const double kRay[6][2] = {{-1, 0}, {1, 0}, {-0.7071, -0.7071}, {0.7071, -0.7071},
+                                      {-0.7071, 0.7071}, {0.7071, 0.7071}};
+    const int cx = CentreX(c), cy = CentreY(r);
+    std::vector<int> lengths;
+    for (const auto& ray : kRay) {
+        int free = 0, total = 0, far = 0;
+        for (int t = 4; t <= 40; ++t) {
+            const int x = cx + static_cast<int>(std::lround(ray[0] * t));
+            const int y = cy + static_cast<int>(std::lround(ray[1] * t));
+            ++total;
+            if (UnderFrog(x, y, fc, fr)) continue;
+            ++free;
+            if (e2e::IsPadGreen(img.At(x, y))) far = t;
+        }
+        if (free * 10 >= total * 8) lengths.push_back(far);
+    }
+    if (lengths.empty()) return -1;
+    std::sort(lengths.rbegin(), lengths.rend());
+    return lengths.size() >= 4 ? lengths[1] : lengths[0];
+}
+
+// An item lies on the pad when the centre of a big pad is not green (items are opaque 24 x 24
+// pictures in the middle of the cell; a reed covers only a 12-pixel column).
+bool HasItem(const Image& img, int c, int r) {
+    if ((c == kStartCol && r == kStartRow) || (c == kGoalCol && r == kGoalRow)) return false;
+    const int cx = CentreX(c), cy = CentreY(r);
+    int green = 0, total = 0;
+    for (int y = cy - 9; y < cy + 9; ++y)
+        for (int x = cx - 9; x < cx + 9; ++x) {
+            ++total;
+            green += e2e::IsPadGreen(img.At(x, y));
+        }
+    return green * 4 < total;
+}
+
+// Top row of the white banner text in the middle of the field, -1 when none: "Bereit ?"
+// shows from about 196, "Game Over" and the pause text from about 208, the start hint 216.
+int TextTop(const Image& img) {
+    for (int y = 186; y < 236; ++y) {
+        int n = 0;
+        for (int x = 296; x < 344; ++x) n += e2e::IsNearWhite(img.At(x, y));
+        if (n >= 3) return y;
+    }
+    return -1;
+}
+
+enum class Banner { None, Ready, GameOver, Hint };
+
+Banner BannerOf(int top) {
+    if (top < 0) return Banner::None;
+    if (top < 202) return Banner::Ready;
+    if (top < 213) return Banner::GameOver;
+    return Banner::Hint;
+}
+
+// The level number's two digits in the status bar.
+constexpr int kLevelX = 316, kLevelY = 454, kLevelW = 20, kLevelH = 16;
+
+struct Bot {
+    Image levelRef;  // the screen while the level number still showed the first level
+    int deaths = 0;
+    int64_t deadline = 0;
+
+    bool TimedOut() const { return e2e::NowMs() > deadline; }
+
+    bool LevelChanged(const Image& img) const {
+        return !img.SameRect(levelRef, kLevelX, kLevelY, kLevelW, kLevelH);
+    }
+
+    // Waits for a screen where the frog rests in a cell, or for a banner without the frog.
+    Image Settle(FrogSpot& frog, Banner& banner) {
+        Image img;
+        for (;;) {
+            img = e2e::CaptureOrDie(g_display);
+            frog = FindFrog(img);
+            banner = BannerOf(TextTop(img));
+            if (frog.c >= 0) {
+                // At rest: the same cell a moment later.
+                e2e::SleepMs(40);
+                Image again = e2e::CaptureOrDie(g_display);
+                FrogSpot f2 = FindFrog(again);
+                if (f2.c == frog.c && f2.r == frog.r) {
+                    frog = f2;
+                    banner = BannerOf(TextTop(again));
+                    return again;
+                }
+                continue;
+            }
+            if (banner != Banner::None || TimedOut()) return img;
+            e2e::SleepMs(40);
+        }
+    }
+
+    // One hop in direction d from the frog's cell; waits until the frog rests elsewhere or
+    // vanished (died). Returns the new screen.
+    void Hop(Dir d, const FrogSpot& from) {
+        Log("hop %s from (%d,%d)", kDirName[d], from.c, from.r);
+        Press(d);
+        const int64_t until = e2e::NowMs() + 700;
+        while (e2e::NowMs() < until) {
+            e2e::SleepMs(60);
+            const Image img = e2e::CaptureOrDie(g_display);
+            const FrogSpot f = FindFrog(img);
+            if (f.c != from.c || f.r != from.r) return;  // left the cell (hopping or gone)
+        }
+        Log("the frog did not leave (%d,%d)", from.c, from.r);
+    }
+};
+
+struct Choice {
+    int dir = -1;
+    int radius = -1;
+};
+
+// The best move from the frog's cell, given the measured pads.
+Choice Choose(const Image& img, const FrogSpot& f, bool forwardOnly, int minRadius) {
+    Choice best;
+    for (int d = 0; d < 4; ++d) {
+        const bool forward = d == kRight || d == kUp;
+        if (forwardOnly && !forward) continue;
+        const int c = f.c + kDc[d], r = f.r + kDr[d];
+        if (c < 0 || r < 0 || c >= kCols || r >= kRows) continue;
+        int radius = (c == kGoalCol && r == kGoalRow) ? 40 : PadRadius(img, c, r, f.c, f.r);
+        if (c == kStartCol && r == kStartRow) radius = 35;
+        if (radius >= 14 && HasItem(img, c, r)) radius -= 30;  // a trap may lie there; only as a last resort
+        if (radius < minRadius) continue;
+        // Forward moves count a little more than their size.
+        const int score = radius + (forward ? 6 : 0);
+        const int bestScore = best.radius + ((best.dir == kRight || best.dir == kUp) ? 6 : 0);
+        if (best.dir < 0 || score > bestScore) best = {d, radius};
+    }
+    return best;
+}
+
+int PlayToWin(Bot& bot) {
+    Log("playing to the next level");
+    int64_t restSince = e2e::NowMs();
+    int lastC = -2, lastR = -2;
+    while (!bot.TimedOut()) {
+        FrogSpot f;
+        Banner banner;
+        const Image img = bot.Settle(f, banner);
+        if (bot.LevelChanged(img)) {
+            e2e::SleepMs(300);
+            const Image again = e2e::CaptureOrDie(g_display);
+            if (bot.LevelChanged(again) &&
+                again.SameRect(img, kLevelX, kLevelY, kLevelW, kLevelH)) {
+                Log("the level number changed: level won");
+                return 0;
+            }
+            continue;
+        }
+        if (f.c < 0) {
+            if (banner == Banner::GameOver) {
+                Log("Game Over before the level was won");
+                return 1;
+            }
+            if (banner == Banner::Ready || banner == Banner::Hint) {
+                Log("ready: starting play");
+                Press(kRight);
+                e2e::SleepMs(400);  // the entry hop
+            }
+            continue;
+        }
+        if (f.c != lastC || f.r != lastR) {
+            restSince = e2e::NowMs();
+            lastC = f.c;
+            lastR = f.r;
+        }
+        if (f.c == kGoalCol && f.r == kGoalRow) {
+            e2e::SleepMs(100);
+            continue;
+        }
+        // On the start pad (which never sinks) the frog may wait for a good pad ahead.
+        const bool safeHere = f.c == kStartCol && f.r == kStartRow;
+        const int64_t waited = e2e::NowMs() - restSince;
+        Choice ch = Choose(img, f, true, 19);
+        if (ch.dir < 0 && !safeHere && waited > 500) ch = Choose(img, f, false, 17);
+        if (ch.dir < 0 && !safeHere && waited > 1500) ch = Choose(img, f, false, 9);
+        if (ch.dir < 0) {
+            e2e::SleepMs(60);
+            continue;
+        }
+        bot.Hop(static_cast<Dir>(ch.dir), f);
+    }
+    Log("timeout");
+    return 3;
+}
+
+// Hops onto a cell without a pad until the game is over.
+int PlayToDie(Bot& bot) {
+    Log("hopping into the water until Game Over");
+    while (!bot.TimedOut()) {
+        FrogSpot f;
+        Banner banner;
+        const Image img = bot.Settle(f, banner);
+        if (f.c < 0) {
+            if (banner == Banner::GameOver) {
+                // Make sure it is not a passing frame: the banner blinks, the frog is gone.
+                Log("Game Over");
+                return 0;
+            }
+            if (banner == Banner::Ready || banner == Banner::Hint) {
+                Log("ready: starting play");
+                Press(kRight);
+                e2e::SleepMs(400);
+            }
+            continue;
+        }
+        // Towards the water: the neighbour with the smallest pad, if it has none at all.
+        int bestDir = -1, bestRadius = 1000;
+        for (int d = 0; d < 4; ++d) {
+            const int c = f.c + kDc[d], r = f.r + kDr[d];
+            if (c < 0 || r < 0 || c >= kCols || r >= kRows) continue;
+            if ((c == kGoalCol && r == kGoalRow) || (c == kStartCol && r == kStartRow)) continue;
+            const int radius = PadRadius(img, c, r, f.c, f.r);
+            if (radius >= 0 && radius < bestRadius) {
+                bestRadius = radius;
+                bestDir = d;
+            }
+        }
+        if (bestDir >= 0 && bestRadius <= 4) {
+            bot.Hop(static_cast<Dir>(bestDir), f);
+            continue;
+        }
+        // No water next to the frog: walk on (up or right) and look again.
+        Choice ch = Choose(img, f, false, 15);
+        if (ch.dir >= 0) {
+            bot.Hop(static_cast<Dir>(ch.dir), f);
+        } else {
+            e2e::SleepMs(80);
+        }
+    }
+    Log("timeout");
+    return 3;
+}
+
+// From "Bereit ?": one key starts play and the entry hop brings the frog onto the start pad;
+// then one hop right and one up must arrive in those cells.
+int CheckMoves(Bot& bot) {
+    FrogSpot f;
+    Banner banner;
+    Image img = bot.Settle(f, banner);
+    if (f.c >= 0 || banner == Banner::None) {
+        Log("not in Bereit (frog %d,%d, banner %d)", f.c, f.r, static_cast<int>(banner));
+        return 1;
+    }
+    Press(kRight);
+    const int64_t until = e2e::NowMs() + 3000;
+    do {
+        img = bot.Settle(f, banner);
+    } while (f.c < 0 && e2e::NowMs() < until);
+    if (f.c != kStartCol || f.r != kStartRow) {
+        Log("after the first key the frog is at (%d,%d), not on the start pad", f.c, f.r);
+        return 1;
+    }
+    Log("frog on the start pad");
+    const Dir steps[2] = {kRight, kUp};
+    for (Dir d : steps) {
+        // Wait until the target has a pad that carries the frog for a while.
+        const int tc = f.c + kDc[d], tr = f.r + kDr[d];
+        const int64_t wait = e2e::NowMs() + 15000;
+        while (PadRadius(img, tc, tr, f.c, f.r) < 21 && e2e::NowMs() < wait) {
+            e2e::SleepMs(60);
+            img = bot.Settle(f, banner);
+        }
+        const FrogSpot from = f;
+        bot.Hop(d, from);
+        img = bot.Settle(f, banner);
+        if (f.c != tc || f.r != tr) {
+            Log("after %s the frog is at (%d,%d), expected (%d,%d)", kDirName[d], f.c, f.r, tc, tr);
+            return 1;
+        }
+        Log("frog arrived at (%d,%d)", f.c, f.r);
+    }
+    return 0;
+}
+
+int PrintState(const Image& img) {
+    const FrogSpot f = FindFrog(img);
+    std::printf("frog=%d,%d pixels=%d\n", f.c, f.r, f.pixels);
+    std::printf("texttop=%d\n", TextTop(img));
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            const int radius = PadRadius(img, c, r, f.c, f.r);
+            std::printf(" %3d%s", radius, radius >= 14 && HasItem(img, c, r) ? "*" : " ");
+        }
+        std::printf("\n");
+    }
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) std::printf(" %4d", FigurePixels(img, c, r));
+        std::printf("\n");
+    }
+    return 0;
+}
+
+bool SplitKeys(const std::string& list) {
+    size_t pos = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = list.find(',', pos);
+        if ((comma == std::string::npos) != (i == 3)) return false;
+        g_keys[i] = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        pos = comma + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string mode, file;
+    int timeout = 120;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-d" && i + 1 < argc) {
+            g_display = argv[++i];
+        } else if (a == "-f" && i + 1 < argc) {
+            file = argv[++i];
+        } else if (a == "--keys" && i + 1 < argc) {
+            if (!SplitKeys(argv[++i])) return 2;
+        } else if (a == "--timeout" && i + 1 < argc) {
+            timeout = std::atoi(argv[++i]);
+        } else if (a == "--log" && i + 1 < argc) {
+            g_log = std::fopen(argv[++i], "a");
+            if (!g_log) return 2;
+        } else {
+            mode = a;
+        }
+    }
+    if (mode == "state") {
+        Image img;
+        if (!file.empty() ? !e2e::LoadPpm(file, img) : !e2e::Capture(g_display, img)) return 2;
+        return PrintState(img);
+    }
+    if (g_display.empty()) return 2;
+    Bot bot;
+    bot.deadline = e2e::NowMs() + static_cast<int64_t>(timeout) * 1000;
+    bot.levelRef = e2e::CaptureOrDie(g_display);
+    if (mode == "win") return PlayToWin(bot);
+    if (mode == "die") return PlayToDie(bot);
+    if (mode == "moves") return CheckMoves(bot);
+    std::fprintf(stderr, "usage: e2e_pondbot -d DISPLAY [--keys L,R,U,D] [--timeout S] win|die|moves|state\n");
+    return 2;
+}
