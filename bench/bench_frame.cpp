@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -90,7 +92,7 @@ BENCHMARK(BM_GameFrameLevel10)->Unit(benchmark::kMicrosecond);
 // of frames that took 13 to 14 ms, the longest, and the process's CPU time over the run.
 std::vector<uint64_t> frameStarts;
 void NoteFrame() {
-    frameStarts.push_back(platform::Microseconds());
+    frameStarts.push_back(game::frameStartMicros);
     shell::HeldKeys = testsupport::ChooseKeys();
     if (game::lives < 3) game::lives = 5;
     if (frameStarts.size() >= 771) shell::PendingCommand = shell::CmdBack;
@@ -125,6 +127,10 @@ void BM_SessionFramePacing(benchmark::State& state) {
             return d >= 13000 && d < 14000;
         });
         within = 100.0 * static_cast<double>(inRange) / static_cast<double>(lengths.size());
+        if (std::getenv("VM_PACING_TRACE"))
+            for (size_t i = 0; i < 60 && i < lengths.size(); ++i)
+                std::fprintf(stderr, "%llu%c", static_cast<unsigned long long>(lengths[i]),
+                             i % 20 == 19 ? '\n' : ' ');
         std::sort(lengths.begin(), lengths.end());
         longest = static_cast<double>(lengths.back()) / 1000.0;
         median = static_cast<double>(lengths[lengths.size() / 2]) / 1000.0;

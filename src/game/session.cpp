@@ -16,6 +16,7 @@ namespace game {
 
 uint32_t sessionFrameMicros = kFrameMicros;  // shortest frame; tests shorten it
 SessionFrameProc OnSessionFrame = nullptr;   // called after each frame's messages (tests)
+uint64_t frameStartMicros = 0;               // when the frame in progress began
 
 // The screensaver is kept off while InGame is set by the shell's message processing.
 int16_t RunGameSession() {
@@ -41,6 +42,7 @@ int16_t RunGameSession() {
         // deadline needs no wrap-around care. The platform clock is precise without asking
         // for a finer timer resolution.
         const uint64_t start = platform::Microseconds();
+        frameStartMicros = start;
         RenderGameFrame();
         shell::ProcessMessages();
         if (OnSessionFrame) OnSessionFrame();

@@ -13,6 +13,8 @@ int16_t RunGameSession();
 // Test seams: the shortest frame in microseconds (kFrameMicros in the program), and a routine
 // called in every frame right after the window messages, where key events would arrive.
 extern uint32_t sessionFrameMicros;
+// Clock reading at the start of the frame in progress (microseconds).
+extern uint64_t frameStartMicros;
 using SessionFrameProc = void (*)();
 extern SessionFrameProc OnSessionFrame;
 
