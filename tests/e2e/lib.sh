@@ -69,7 +69,7 @@ e2e_cleanup() {
   if [ "$rc" -ne 0 ] && [ "$rc" -ne 77 ] && [ -n "${DISPLAY:-}" ]; then
     import -display "$DISPLAY" -window root "$ART/final.png" 2>/dev/null
     cp "$WORK"/shots/* "$ART"/ 2>/dev/null
-    cp "$WORK"/*.err "$WORK"/*.out "$ART"/ 2>/dev/null
+    cp "$WORK"/*.err "$WORK"/*.out "$WORK"/*.log "$ART"/ 2>/dev/null
     log "failed (exit $rc); screenshots in $ART"
   fi
   local pid
@@ -230,6 +230,23 @@ wait_page() {
   done
   snap "no-page-$page"
   fail "page $page did not appear within ${timeout}s"
+}
+
+# Waits for the game screen in "Bereit ?" after its transition: pads everywhere, and the
+# field above the blinking texts standing still (nothing moves before the first key).
+wait_game_screen() {
+  local end=$((SECONDS + ${1:-15}))
+  while [ $SECONDS -lt $end ]; do
+    game_alive || fail "the game ended while waiting for the game screen"
+    if [ "$(screen count green 0 2 640 420)" -gt 20000 ] &&
+      screen rest 3000 0 0 640 180 >/dev/null && screen rest 3000 0 424 640 56 >/dev/null; then
+      snap game-screen
+      return 0
+    fi
+    sleep 0.1
+  done
+  snap no-game-screen
+  fail "no game screen"
 }
 
 # Index of the highlighted entry of a page whose entries are centred rows.

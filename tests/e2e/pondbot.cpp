@@ -208,35 +208,69 @@ struct Bot {
     }
 };
 
-struct Choice {
-    int dir = -1;
+// What the bot remembers of each pad: the last radius measured and whether it was growing.
+struct PadTrack {
     int radius = -1;
+    int64_t at = 0;
+    int trend = 0;  // > 0 growing, < 0 shrinking, 0 unknown
 };
 
-// The best move from the frog's cell, given the measured pads.
-Choice Choose(const Image& img, const FrogSpot& f, bool forwardOnly, int minRadius) {
+struct Pond {
+    PadTrack pads[kCols][kRows];
+
+    void Observe(const Image& img, const FrogSpot& f) {
+        const int64_t now = e2e::NowMs();
+        for (int c = 0; c < kCols; ++c)
+            for (int r = 0; r < kRows; ++r) {
+                const int radius = PadRadius(img, c, r, f.c, f.r);
+                if (radius < 0) continue;
+                PadTrack& p = pads[c][r];
+                if (p.radius < 0 || now - p.at >= 150) {
+                    p.trend = p.radius < 0 ? 0 : radius - p.radius;
+                    p.radius = radius;
+                    p.at = now;
+                }
+            }
+    }
+    bool Growing(int c, int r) const { return pads[c][r].trend > 0; }
+};
+
+struct Choice {
+    int dir = -1;
+    int score = -1000;
+    int radius = -1;
+    bool growing = false;
+};
+
+bool Special(int c, int r) { return (c == kGoalCol && r == kGoalRow) || (c == kStartCol && r == kStartRow); }
+
+// The best move from the frog's cell. A pad is good when it is big or coming up; a growing
+// pad reaches its full size within a few frames and then stays for a second or more.
+Choice Choose(const Image& img, const Pond& pond, const FrogSpot& f, bool forwardOnly, bool goodOnly) {
     Choice best;
     for (int d = 0; d < 4; ++d) {
         const bool forward = d == kRight || d == kUp;
         if (forwardOnly && !forward) continue;
         const int c = f.c + kDc[d], r = f.r + kDr[d];
         if (c < 0 || r < 0 || c >= kCols || r >= kRows) continue;
-        int radius = (c == kGoalCol && r == kGoalRow) ? 40 : PadRadius(img, c, r, f.c, f.r);
-        if (c == kStartCol && r == kStartRow) radius = 35;
-        if (radius >= 14 && HasItem(img, c, r)) radius -= 30;  // a trap may lie there; only as a last resort
-        if (radius < minRadius) continue;
-        // Forward moves count a little more than their size.
-        const int score = radius + (forward ? 6 : 0);
-        const int bestScore = best.radius + ((best.dir == kRight || best.dir == kUp) ? 6 : 0);
-        if (best.dir < 0 || score > bestScore) best = {d, radius};
+        int radius = Special(c, r) ? 40 : PadRadius(img, c, r, f.c, f.r);
+        const bool growing = !Special(c, r) && pond.Growing(c, r);
+        if (!Special(c, r) && radius >= 14 && HasItem(img, c, r)) radius -= 30;  // maybe a trap
+        const bool good = radius >= 19 || (growing && radius >= 11);
+        if (goodOnly ? !good : radius < 11) continue;
+        const int score = radius + (growing ? 15 : 0) + (forward ? 6 : 0);
+        if (score > best.score) best = {d, score, radius, growing};
     }
     return best;
 }
 
 int PlayToWin(Bot& bot) {
     Log("playing to the next level");
-    int64_t restSince = e2e::NowMs();
+    Pond pond;
     int lastC = -2, lastR = -2;
+    int64_t landedAt = e2e::NowMs();
+    int64_t allowed = 0;   // how long the frog may wait where it sits
+    Choice lastChoice;
     while (!bot.TimedOut()) {
         FrogSpot f;
         Banner banner;
@@ -258,13 +292,26 @@ int PlayToWin(Bot& bot) {
             }
             if (banner == Banner::Ready || banner == Banner::Hint) {
                 Log("ready: starting play");
+                pond = Pond{};
+                lastC = lastR = -2;
                 Press(kRight);
                 e2e::SleepMs(400);  // the entry hop
             }
             continue;
         }
+        pond.Observe(img, f);
         if (f.c != lastC || f.r != lastR) {
-            restSince = e2e::NowMs();
+            landedAt = e2e::NowMs();
+            // A shrinking pad loses a stage (two pixels of radius) every 8 frames at the
+            // fastest and dies at stage 15; leave a margin for the screenshots and the hop.
+            if (Special(f.c, f.r)) {
+                allowed = 1 << 30;
+            } else if (lastChoice.growing) {
+                allowed = 1200;
+            } else {
+                const int stage = std::max(0, (35 - std::min(lastChoice.radius, 35)) / 2);
+                allowed = std::max(150, (15 - stage) * 100 - 350);
+            }
             lastC = f.c;
             lastR = f.r;
         }
@@ -272,16 +319,17 @@ int PlayToWin(Bot& bot) {
             e2e::SleepMs(100);
             continue;
         }
-        // On the start pad (which never sinks) the frog may wait for a good pad ahead.
-        const bool safeHere = f.c == kStartCol && f.r == kStartRow;
-        const int64_t waited = e2e::NowMs() - restSince;
-        Choice ch = Choose(img, f, true, 19);
-        if (ch.dir < 0 && !safeHere && waited > 500) ch = Choose(img, f, false, 17);
-        if (ch.dir < 0 && !safeHere && waited > 1500) ch = Choose(img, f, false, 9);
+        const int64_t waited = e2e::NowMs() - landedAt;
+        Choice ch = Choose(img, pond, f, true, true);
+        if (ch.dir < 0 && waited > allowed) ch = Choose(img, pond, f, false, true);
+        if (ch.dir < 0 && waited > allowed) ch = Choose(img, pond, f, false, false);
         if (ch.dir < 0) {
-            e2e::SleepMs(60);
+            e2e::SleepMs(40);
             continue;
         }
+        Log("pad r=%d%s after %lld ms (allowed %lld)", ch.radius, ch.growing ? " growing" : "",
+            static_cast<long long>(waited), static_cast<long long>(allowed));
+        lastChoice = ch;
         bot.Hop(static_cast<Dir>(ch.dir), f);
     }
     Log("timeout");
@@ -324,8 +372,9 @@ int PlayToDie(Bot& bot) {
             bot.Hop(static_cast<Dir>(bestDir), f);
             continue;
         }
-        // No water next to the frog: walk on (up or right) and look again.
-        Choice ch = Choose(img, f, false, 15);
+        // No water next to the frog: walk on and look again.
+        Pond pond;
+        Choice ch = Choose(img, pond, f, false, false);
         if (ch.dir >= 0) {
             bot.Hop(static_cast<Dir>(ch.dir), f);
         } else {
