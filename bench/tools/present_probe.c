@@ -13,7 +13,9 @@
 //                           SDL_CreateRenderer, SDL_OpenAudioDevice, SDL_LoadBMP_RW, fork
 //                           and waitpid (the game asks a child process about OpenGL)
 // Header lines: "exec_ns" (VM_PROBE_EXEC_NS, set by launch_timed just before execve),
-// "ctor_ns" (this constructor, which runs before main), "hwm_kb"/"rss_kb" at exit.
+// "ctor_ns" (this constructor, which runs before main), "hwm_kb"/"rss_kb" at exit. A child
+// process that leaves with _exit (the game's OpenGL question) writes its own peak memory to
+// VM_PROBE_OUT.child: "child_hwm_kb", "child_ms" (its life time).
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdatomic.h>
@@ -23,6 +25,7 @@
 #include <string.h>
 #include <sys/types.h>
 #include <time.h>
+#include <unistd.h>
 
 enum { kCapacity = 1 << 20 };  // about four hours of 13 ms frames
 
@@ -42,6 +45,8 @@ static Record* records;
 static atomic_size_t count;
 static atomic_int uploaded;
 static uint64_t ctorNs;
+static pid_t mainPid;
+static uint64_t forkNs;
 static int written;
 
 static uint64_t Now(void) {
@@ -116,6 +121,7 @@ static void WriteOut(void) {
 
 __attribute__((constructor)) static void ProbeStart(void) {
     ctorNs = Now();
+    mainPid = getpid();
     records = calloc(kCapacity, sizeof(Record));  // touched page by page as frames come
     atexit(WriteOut);
 }
@@ -232,6 +238,7 @@ pid_t fork(void) {
     static pid_t (*next)(void);
     if (!next) next = (pid_t(*)(void))Next("fork");
     Add('B', kFork);
+    forkNs = Now();
     const pid_t r = next();
     if (r != 0) Add3('E', kFork, (uint32_t)r);  // the child's records are never written
     return r;
@@ -244,4 +251,22 @@ pid_t waitpid(pid_t pid, int* status, int options) {
     const pid_t r = next(pid, status, options);
     Add3('E', kWaitpid, (uint32_t)pid);
     return r;
+}
+
+void _exit(int status) {
+    static void (*next)(int);
+    if (!next) next = (void (*)(int))Next("_exit");
+    const char* path = getenv("VM_PROBE_OUT");
+    if (getpid() != mainPid && path && *path) {
+        char name[4096];
+        snprintf(name, sizeof name, "%s.child", path);
+        FILE* f = fopen(name, "a");
+        if (f) {
+            fprintf(f, "child_hwm_kb %ld\nchild_ms %.1f\n", StatusField("VmHWM"),
+                    forkNs ? (double)(Now() - forkNs) / 1e6 : -1.0);
+            fclose(f);
+        }
+    }
+    next(status);
+    __builtin_unreachable();
 }
