@@ -92,6 +92,9 @@ int16_t FillChannel(const uint8_t* memory, int32_t position, const SoundFormat& 
 
     std::vector<uint8_t> fromFile;
     if (memory == nullptr) {
+        // Checked before the allocation: a broken entry must not ask for memory the file
+        // cannot fill (it used to allocate the claimed size first).
+        if (!PackHoldsBlock(position, size)) return -1;
         try {
             fromFile.resize(static_cast<size_t>(size));
         } catch (const std::bad_alloc&) {

@@ -101,10 +101,14 @@ bool IsPlayable(int number) {
            number <= SoundHighestNumber && SoundDirectory[number].size > 0;
 }
 
+bool PackHoldsBlock(int32_t position, int32_t size) {
+    return PackFile != nullptr && position >= 0 && size >= 0 &&
+           static_cast<long>(position) + static_cast<long>(size) <= PackFileLength;
+}
+
 bool ReadPackBytes(int32_t position, uint8_t* dst, int32_t size) {
-    if (PackFile == nullptr || position < 0 || size < 0) return false;
     // A block reaching past the end would read short anyway; refuse before anything is read.
-    if (static_cast<long>(position) + static_cast<long>(size) > PackFileLength) return false;
+    if (!PackHoldsBlock(position, size)) return false;
     if (std::fseek(PackFile, position, SEEK_SET) != 0) return false;
     return ReadExactly(dst, static_cast<size_t>(size));
 }
@@ -118,10 +122,7 @@ void LoadStaticSound(int16_t number) {
     const SoundEntry& entry = SoundDirectory[number];
     // The length check comes before the allocation, so a broken directory entry cannot ask
     // for gigabytes that the file does not hold.
-    if (entry.position < 0 ||
-        static_cast<long>(entry.position) + static_cast<long>(entry.size) > PackFileLength) {
-        return;
-    }
+    if (!PackHoldsBlock(entry.position, entry.size)) return;
     std::vector<uint8_t> block;
     try {
         block.resize(static_cast<size_t>(entry.size));

@@ -36,6 +36,8 @@ void LoadStaticSound(int16_t number);
 void CloseSoundPack();
 // Pack ready, number 0..34, not above H, size above 0.
 bool IsPlayable(int number);
+// True when the open pack holds the whole block of `size` bytes at `position`.
+bool PackHoldsBlock(int32_t position, int32_t size);
 // Reads `size` bytes at `position` of the open pack; false on any failure.
 bool ReadPackBytes(int32_t position, uint8_t* dst, int32_t size);
 
