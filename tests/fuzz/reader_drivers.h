@@ -56,7 +56,8 @@ inline const std::string& ScratchRoot() {
             std::fprintf(stderr, "no scratch folder could be made\n");
             std::abort();
         }
-        std::atexit([] { ::nftw(ScratchRoot().c_str(), RemoveScratchEntry, 8, FTW_DEPTH | FTW_PHYS); });
+        std::atexit(
+            [] { ::nftw(ScratchRoot().c_str(), RemoveScratchEntry, 8, FTW_DEPTH | FTW_PHYS); });
         return made;
     }();
     return root;
@@ -81,7 +82,8 @@ inline std::vector<uint8_t> ReadFile(const std::string& path) {
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         uint8_t chunk[4096];
         size_t n = 0;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + n);
         std::fclose(f);
     }
     return bytes;
@@ -152,7 +154,8 @@ inline SettingsOutcome DriveSettings(const uint8_t* data, size_t size) {
     std::memset(&shell::SettingsRecord, 0xA5, sizeof shell::SettingsRecord);
     shell::LoadSettings();
     const std::vector<uint8_t> loaded = LiveRecordBytes();
-    if (shell::SettingsMissing != (valid ? 0 : 1)) f.push_back("SettingsMissing does not say whether the file was valid");
+    if (shell::SettingsMissing != (valid ? 0 : 1))
+        f.push_back("SettingsMissing does not say whether the file was valid");
     if (valid) {
         if (loaded != plain) f.push_back("a valid file was not taken byte for byte");
     } else {
@@ -193,8 +196,8 @@ inline SettingsOutcome DriveSettings(const uint8_t* data, size_t size) {
 // ---- Picture pack ----
 
 struct PicturePackOutcome {
-    int state = -1;        // PicturePackState after opening
-    int loaded = 0;        // pictures 0..6 that loaded
+    int state = -1;  // PicturePackState after opening
+    int loaded = 0;  // pictures 0..6 that loaded
     Faults faults;
 };
 
@@ -212,14 +215,18 @@ inline PicturePackOutcome DrivePicturePack(const uint8_t* data, size_t size) {
                         size >= 16 + 12 * static_cast<size_t>(n);
     routs::OpenPicturePack(path);
     out.state = routs::PicturePackState;
-    if (out.state != (header ? 2 : 1)) f.push_back("PicturePackState " + std::to_string(out.state) + " after opening, expected " + std::to_string(header ? 2 : 1));
+    if (out.state != (header ? 2 : 1))
+        f.push_back("PicturePackState " + std::to_string(out.state) + " after opening, expected " +
+                    std::to_string(header ? 2 : 1));
     if (out.state == 2) {
-        if (routs::PictureEntryCount != n || routs::PictureCount != p) f.push_back("header counts differ from the file");
+        if (routs::PictureEntryCount != n || routs::PictureCount != p)
+            f.push_back("header counts differ from the file");
         for (int i = 0; i < 7; ++i) {
             const routs::PictureEntry& e = routs::PictureDirectory[i];
             const size_t at = 16 + 12 * static_cast<size_t>(i);
             const bool listed = i < n;
-            if (e.position != (listed ? Le32(data, size, at) : 0) || e.length != (listed ? Le32(data, size, at + 4) : 0))
+            if (e.position != (listed ? Le32(data, size, at) : 0) ||
+                e.length != (listed ? Le32(data, size, at + 4) : 0))
                 f.push_back("directory entry " + std::to_string(i) + " differs from the file");
         }
     }
@@ -228,7 +235,8 @@ inline PicturePackOutcome DrivePicturePack(const uint8_t* data, size_t size) {
         const size_t at = 16 + 12 * static_cast<size_t>(index);
         const int32_t position = index < n ? Le32(data, size, at) : 0;
         const int32_t length = index < n ? Le32(data, size, at + 4) : 0;
-        const bool possible = header && index < p && length > 0 && BlockInFile(position, length, size);
+        const bool possible =
+            header && index < p && length > 0 && BlockInFile(position, length, size);
         // A holder with something in it: a failed load must leave it exactly so.
         platform::Picture holder;
         holder.width = 1;
@@ -243,15 +251,18 @@ inline PicturePackOutcome DrivePicturePack(const uint8_t* data, size_t size) {
                 continue;
             }
             const auto plainByte = [&](int i) {
-                return static_cast<uint8_t>(data[static_cast<size_t>(position) + static_cast<size_t>(i)] -
-                                            formats::kPictureScrambleStart - i);
+                return static_cast<uint8_t>(
+                    data[static_cast<size_t>(position) + static_cast<size_t>(i)] -
+                    formats::kPictureScrambleStart - i);
             };
             if (length < 2 || plainByte(0) != 'B' || plainByte(1) != 'M')
                 f.push_back(which + "loaded without the BMP signature");
             if (holder.width <= 0 || holder.height <= 0 ||
-                holder.pixels.size() != static_cast<size_t>(holder.width) * static_cast<size_t>(holder.height))
+                holder.pixels.size() !=
+                    static_cast<size_t>(holder.width) * static_cast<size_t>(holder.height))
                 f.push_back(which + "loaded with inconsistent size");
-        } else if (holder.width != 1 || holder.height != 1 || holder.pixels.size() != 1 || holder.pixels[0] != 0x1234) {
+        } else if (holder.width != 1 || holder.height != 1 || holder.pixels.size() != 1 ||
+                   holder.pixels[0] != 0x1234) {
             f.push_back(which + "a failed load changed the holder");
         }
     }
@@ -267,18 +278,20 @@ inline PicturePackOutcome DrivePicturePack(const uint8_t* data, size_t size) {
 // ---- Sound pack ----
 
 struct SoundPackOutcome {
-    int state = -1;         // SoundPackState after LoadSoundPack
-    int inMemory = 0;       // sounds 0..34 copied into memory
-    bool seaBuffer = false; // the sea sound got its own looping buffer
-    int played = 0;         // effects 0..33 that started on a channel
+    int state = -1;          // SoundPackState after LoadSoundPack
+    int inMemory = 0;        // sounds 0..34 copied into memory
+    bool seaBuffer = false;  // the sea sound got its own looping buffer
+    int played = 0;          // effects 0..33 that started on a channel
     Faults faults;
 };
 
 // A format the device can play: one or two channels of 8 or 16 bits, a matching block align
 // and a known rate code.
 inline bool FormatPlayable(const soundfx::SoundFormat& fmt) {
-    return (fmt.channels == 1 || fmt.channels == 2) && (fmt.bitsPerSample == 8 || fmt.bitsPerSample == 16) &&
-           fmt.blockAlign == fmt.channels * fmt.bitsPerSample / 8 && formats::RateCodeToHz(fmt.rateCode) != 0;
+    return (fmt.channels == 1 || fmt.channels == 2) &&
+           (fmt.bitsPerSample == 8 || fmt.bitsPerSample == 16) &&
+           fmt.blockAlign == fmt.channels * fmt.bitsPerSample / 8 &&
+           formats::RateCodeToHz(fmt.rateCode) != 0;
 }
 
 // The start-up's reading of the pack (without the message box), every sound into memory, the
@@ -297,23 +310,29 @@ inline SoundPackOutcome DriveSoundPack(const uint8_t* data, size_t size) {
     shell::SettingsRecord.EffectsVolume = 10;
 
     const int32_t n = Le32(data, size, 8), h = Le32(data, size, 12);
-    const bool header = size >= 16 && std::memcmp(data, formats::kSoundPackMagic, 8) == 0 && n >= 0 &&
-                        n <= formats::kSoundPackMaxEntries && size >= 16 + 12 * static_cast<size_t>(n);
+    const bool header = size >= 16 && std::memcmp(data, formats::kSoundPackMagic, 8) == 0 &&
+                        n >= 0 && n <= formats::kSoundPackMaxEntries &&
+                        size >= 16 + 12 * static_cast<size_t>(n);
     soundfx::LoadSoundPack(path, false);
     out.state = soundfx::SoundPackState;
-    if (out.state != (header ? 2 : 0)) f.push_back("SoundPackState " + std::to_string(out.state) + " after reading, expected " + std::to_string(header ? 2 : 0));
+    if (out.state != (header ? 2 : 0))
+        f.push_back("SoundPackState " + std::to_string(out.state) + " after reading, expected " +
+                    std::to_string(header ? 2 : 0));
     if (out.state == 2 && (soundfx::SoundHeaderCount != n || soundfx::SoundHighestNumber != h))
         f.push_back("header counts differ from the file");
 
     soundfx::SoundEntry entries[soundfx::kSoundSlots] = {};
     for (int i = 0; header && i < n; ++i) {
         const uint8_t* e = data + 16 + 12 * i;
-        entries[i] = {Le32(data, size, 16 + 12 * static_cast<size_t>(i)), Le32(data, size, 20 + 12 * static_cast<size_t>(i)), {e[8], e[9], e[10], e[11]}};
+        entries[i] = {Le32(data, size, 16 + 12 * static_cast<size_t>(i)),
+                      Le32(data, size, 20 + 12 * static_cast<size_t>(i)),
+                      {e[8], e[9], e[10], e[11]}};
     }
     for (int i = 0; out.state == 2 && i < soundfx::kSoundSlots; ++i) {
         const soundfx::SoundEntry& got = soundfx::SoundDirectory[i];
         const soundfx::SoundEntry& want = entries[i];
-        if (got.position != want.position || got.size != want.size || std::memcmp(&got.format, &want.format, 4) != 0)
+        if (got.position != want.position || got.size != want.size ||
+            std::memcmp(&got.format, &want.format, 4) != 0)
             f.push_back("directory entry " + std::to_string(i) + " differs from the file");
     }
 
@@ -321,7 +340,8 @@ inline SoundPackOutcome DriveSoundPack(const uint8_t* data, size_t size) {
         return header && number <= h && entries[number].size > 0;
     };
     const auto readable = [&](int number) {
-        return playable(number) && BlockInFile(entries[number].position, entries[number].size, size);
+        return playable(number) &&
+               BlockInFile(entries[number].position, entries[number].size, size);
     };
     const auto checkSlot = [&](int number) {
         const std::vector<uint8_t>& slot = soundfx::SampleMemory[number];
@@ -332,21 +352,24 @@ inline SoundPackOutcome DriveSoundPack(const uint8_t* data, size_t size) {
         }
         ++out.inMemory;
         const soundfx::SoundEntry& e = entries[number];
-        if (slot.size() != static_cast<size_t>(e.size) || std::memcmp(slot.data(), data + e.position, slot.size()) != 0)
+        if (slot.size() != static_cast<size_t>(e.size) ||
+            std::memcmp(slot.data(), data + e.position, slot.size()) != 0)
             f.push_back(which + "memory does not hold exactly the file's block");
     };
     const auto checkSea = [&](const char* when) {
         const soundfx::SoundEntry& e = entries[formats::kSeaSoundNumber];
-        const bool buildable = device && readable(formats::kSeaSoundNumber) && FormatPlayable(e.format) &&
-                               e.size >= e.format.blockAlign;
+        const bool buildable = device && readable(formats::kSeaSoundNumber) &&
+                               FormatPlayable(e.format) && e.size >= e.format.blockAlign;
         const bool built = soundfx::SeaBufferExists();
         if (built && !(readable(formats::kSeaSoundNumber) && FormatPlayable(e.format)))
             f.push_back(std::string("sea buffer built from an unusable entry ") + when);
-        if (buildable && !built) f.push_back(std::string("no sea buffer for a usable sea sound ") + when);
+        if (buildable && !built)
+            f.push_back(std::string("no sea buffer for a usable sea sound ") + when);
         out.seaBuffer = built;
     };
 
-    for (int16_t number = 0; number < soundfx::kSoundSlots; ++number) soundfx::LoadStaticSound(number);
+    for (int16_t number = 0; number < soundfx::kSoundSlots; ++number)
+        soundfx::LoadStaticSound(number);
     for (int number = 0; number < soundfx::kSoundSlots; ++number) checkSlot(number);
     checkSea("after loading");
     // A second load of the sea sound replaces its block and rebuilds the buffer, without
@@ -357,7 +380,8 @@ inline SoundPackOutcome DriveSoundPack(const uint8_t* data, size_t size) {
     out.inMemory = inMemory - (readable(formats::kSeaSoundNumber) ? 1 : 0);
     checkSlot(formats::kSeaSoundNumber);
     checkSea("after loading it again");
-    if (platform::VoicesInUse() != voices) f.push_back("loading the sea sound again changed the voices in use");
+    if (platform::VoicesInUse() != voices)
+        f.push_back("loading the sea sound again changed the voices in use");
 
     for (int16_t number = 0; number < formats::kSeaSoundNumber; ++number) {
         const int16_t channel = soundfx::PlayEffect(number);
@@ -379,7 +403,8 @@ inline SoundPackOutcome DriveSoundPack(const uint8_t* data, size_t size) {
     soundfx::CloseSoundPack();
     if (soundfx::SoundPackState != 0) f.push_back("the pack is not closed");
     for (int i = 0; i < soundfx::kSoundSlots; ++i)
-        if (!soundfx::SampleMemory[i].empty()) f.push_back("memory of sound " + std::to_string(i) + " kept after closing");
+        if (!soundfx::SampleMemory[i].empty())
+            f.push_back("memory of sound " + std::to_string(i) + " kept after closing");
     soundfx::CloseSoundPack();
     if (platform::VoicesInUse() != 0) f.push_back("voices left after closing");
     if (soundfx::PlayEffect(0) >= 0) f.push_back("an effect played from a closed pack");

@@ -20,13 +20,16 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 void Put16(Bytes& b, int v) {
-    for (int i = 0; i < 2; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    for (int i = 0; i < 2; ++i)
+        b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
 }
 void Put32(Bytes& b, int32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
 }
 void Set32(Bytes& b, size_t at, int32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
 }
 
 std::string folder;
@@ -147,7 +150,9 @@ Bytes BmpHeaders(int w, int h, int bits, int compression, int paletteColours, si
     return b;
 }
 
-size_t RowBytes(int w, int bits) { return (static_cast<size_t>(w) * bits + 31) / 32 * 4; }
+size_t RowBytes(int w, int bits) {
+    return (static_cast<size_t>(w) * bits + 31) / 32 * 4;
+}
 
 // Uncompressed rows bottom-up (top-down with a negative height); `value` gives each pixel's
 // bits (an index, or a packed colour).
@@ -161,7 +166,8 @@ Bytes Bmp(int w, int h, int bits, const std::function<uint32_t(int, int)>& value
         for (int x = 0; x < w; ++x) {
             const uint32_t v = value(x, r);
             if (bits >= 8) {
-                for (int k = 0; k < bits / 8; ++k) row[x * bits / 8 + k] = static_cast<uint8_t>(v >> (8 * k));
+                for (int k = 0; k < bits / 8; ++k)
+                    row[x * bits / 8 + k] = static_cast<uint8_t>(v >> (8 * k));
             } else {
                 const size_t bit = static_cast<size_t>(x) * bits;
                 row[bit / 8] = static_cast<uint8_t>(row[bit / 8] | (v << (8 - bits - bit % 8)));
@@ -205,14 +211,21 @@ Bytes PicPack(int32_t n, int32_t p, const std::vector<Bytes>& pictures, int dire
 }
 
 std::vector<Bytes> SevenPictures() {
-    const auto rgb = [](int x, int y) { return static_cast<uint32_t>((x * 40) << 16 | (y * 30) << 8 | 0x80); };
+    const auto rgb = [](int x, int y) {
+        return static_cast<uint32_t>((x * 40) << 16 | (y * 30) << 8 | 0x80);
+    };
     const Bytes masks565 = {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0};
     return {
-        Bmp(16, 8, 24, rgb),                                                  // longer than 256 bytes
-        Bmp(3, 2, 8, [](int x, int y) { return static_cast<uint32_t>((x + y) % 4); }, 4),
-        Bmp(5, 3, 4, [](int x, int y) { return static_cast<uint32_t>((x * y) % 3); }, 3),
-        Bmp(9, 2, 1, [](int x, int) { return static_cast<uint32_t>(x % 2); }, 2),
-        Bmp(4, 4, 16, [](int x, int y) { return static_cast<uint32_t>(x << 11 | y << 5 | 7); }, 0, 3, masks565),
+        Bmp(16, 8, 24, rgb),  // longer than 256 bytes
+        Bmp(
+            3, 2, 8, [](int x, int y) { return static_cast<uint32_t>((x + y) % 4); }, 4),
+        Bmp(
+            5, 3, 4, [](int x, int y) { return static_cast<uint32_t>((x * y) % 3); }, 3),
+        Bmp(
+            9, 2, 1, [](int x, int) { return static_cast<uint32_t>(x % 2); }, 2),
+        Bmp(
+            4, 4, 16, [](int x, int y) { return static_cast<uint32_t>(x << 11 | y << 5 | 7); }, 0,
+            3, masks565),
         Bmp(2, 2, 32, rgb),
         Bmp(3, -3, 24, [](int x, int y) { return x == y ? 0xFF00FFu : 0x102030u; }),  // top-down
     };
@@ -271,7 +284,8 @@ struct Sound {
 
 Sound MakeSound(int number, uint8_t channels, uint8_t bits, uint8_t rate, int frames) {
     Sound s{channels, bits, static_cast<uint8_t>(channels * bits / 8), rate, {}};
-    for (int i = 0; i < frames * s.align; ++i) s.samples.push_back(static_cast<uint8_t>(number * 29 + i * 13));
+    for (int i = 0; i < frames * s.align; ++i)
+        s.samples.push_back(static_cast<uint8_t>(number * 29 + i * 13));
     return s;
 }
 
@@ -299,7 +313,8 @@ Bytes SoundPack(int32_t n, int32_t h, const std::vector<Sound>& sounds, int dire
             for (int k = 0; k < 12; ++k) file.push_back(0);
         }
     }
-    for (size_t i = count; i-- > 0;) file.insert(file.end(), sounds[i].samples.begin(), sounds[i].samples.end());
+    for (size_t i = count; i-- > 0;)
+        file.insert(file.end(), sounds[i].samples.begin(), sounds[i].samples.end());
     return file;
 }
 
@@ -314,7 +329,9 @@ std::vector<Sound> AllSounds() {
     return sounds;
 }
 
-size_t EntryAt(int i) { return 16 + 12 * static_cast<size_t>(i); }
+size_t EntryAt(int i) {
+    return 16 + 12 * static_cast<size_t>(i);
+}
 
 void SoundPacks() {
     const std::vector<Sound> all = AllSounds();
@@ -338,11 +355,11 @@ void SoundPacks() {
     std::vector<Sound> odd = all;
     odd[1].rate = 5;
     odd[2].rate = 0;
-    odd[3] = Sound{2, 16, 2, 4, Bytes(8, 1)};    // block align 2 for 16-bit stereo
-    odd[4] = Sound{0, 0, 0, 1, Bytes(8, 2)};     // no channels, no bits
-    odd[5] = Sound{3, 8, 3, 1, Bytes(9, 3)};     // three channels
-    odd[6] = Sound{1, 12, 1, 2, Bytes(6, 4)};    // twelve bits
-    odd[7] = Sound{2, 16, 4, 3, Bytes(3, 5)};    // less than one frame
+    odd[3] = Sound{2, 16, 2, 4, Bytes(8, 1)};       // block align 2 for 16-bit stereo
+    odd[4] = Sound{0, 0, 0, 1, Bytes(8, 2)};        // no channels, no bits
+    odd[5] = Sound{3, 8, 3, 1, Bytes(9, 3)};        // three channels
+    odd[6] = Sound{1, 12, 1, 2, Bytes(6, 4)};       // twelve bits
+    odd[7] = Sound{2, 16, 4, 3, Bytes(3, 5)};       // less than one frame
     odd[8] = Sound{255, 255, 254, 4, Bytes(4, 6)};  // 255 * 255 / 8 wraps in a byte
     Write("soundpack", "formats_unplayable.snd", SoundPack(35, 34, odd));
 
@@ -357,15 +374,16 @@ void SoundPacks() {
     Write("soundpack", "sea_one_frame.snd", SoundPack(35, 34, sea));
 
     Bytes broken = SoundPack(35, 34, all);
-    Set32(broken, EntryAt(0), static_cast<int32_t>(broken.size() + 1000));   // starts past the end
-    Set32(broken, EntryAt(1) + 4, static_cast<int32_t>(broken.size()));      // runs past the end
-    Set32(broken, EntryAt(2), -8);                                           // negative position
-    Set32(broken, EntryAt(3) + 4, -1);                                       // negative size
-    Set32(broken, EntryAt(4) + 4, 0);                                        // no sound
-    Set32(broken, EntryAt(5) + 4, 0x10000);                                  // far past the end
-    Set32(broken, EntryAt(6), 0x7FFFFFF0);                                   // position near the top
-    std::copy(broken.begin() + static_cast<long>(EntryAt(9)), broken.begin() + static_cast<long>(EntryAt(10)),
-              broken.begin() + static_cast<long>(EntryAt(34)));              // the sea shares a block
+    Set32(broken, EntryAt(0), static_cast<int32_t>(broken.size() + 1000));  // starts past the end
+    Set32(broken, EntryAt(1) + 4, static_cast<int32_t>(broken.size()));     // runs past the end
+    Set32(broken, EntryAt(2), -8);                                          // negative position
+    Set32(broken, EntryAt(3) + 4, -1);                                      // negative size
+    Set32(broken, EntryAt(4) + 4, 0);                                       // no sound
+    Set32(broken, EntryAt(5) + 4, 0x10000);                                 // far past the end
+    Set32(broken, EntryAt(6), 0x7FFFFFF0);                                  // position near the top
+    std::copy(broken.begin() + static_cast<long>(EntryAt(9)),
+              broken.begin() + static_cast<long>(EntryAt(10)),
+              broken.begin() + static_cast<long>(EntryAt(34)));  // the sea shares a block
     Write("soundpack", "entries_broken.snd", broken);
 }
 

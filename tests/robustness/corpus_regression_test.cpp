@@ -1,9 +1,8 @@
 // Every kept fuzz input (seeds and crash reproducers) through the readers as the fuzz targets
 // drive them: no crash, no fault against the file layouts, no memory out of all proportion to
 // the file, and the seeds still reach every outcome.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,7 +104,8 @@ ChildReport InChild(const std::function<void(std::vector<long>&, fuzzdrive::Faul
     std::string text;
     char chunk[4096];
     ssize_t got = 0;
-    while ((got = ::read(fds[0], chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(got));
+    while ((got = ::read(fds[0], chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<size_t>(got));
     ::close(fds[0]);
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
@@ -145,23 +145,28 @@ std::vector<std::vector<long>> DriveAll(
 }
 
 TEST(CorpusRegression, SettingsFilesGiveTheFileOrTheDefaultsAndSurviveASave) {
-    const auto outcomes = DriveAll("settings", 1, [](const Input& in, std::vector<long>& numbers, fuzzdrive::Faults& faults) {
-        const fuzzdrive::SettingsOutcome out = fuzzdrive::DriveSettings(in.bytes.data(), in.bytes.size());
-        numbers = {out.fromFile ? 1L : 0L};
-        faults = out.faults;
-    });
+    const auto outcomes = DriveAll(
+        "settings", 1, [](const Input& in, std::vector<long>& numbers, fuzzdrive::Faults& faults) {
+            const fuzzdrive::SettingsOutcome out =
+                fuzzdrive::DriveSettings(in.bytes.data(), in.bytes.size());
+            numbers = {out.fromFile ? 1L : 0L};
+            faults = out.faults;
+        });
     // The seeds hold valid files (also a longer one and one with wild values) and rejected ones.
-    const long fromFile = std::count_if(outcomes.begin(), outcomes.end(), [](const auto& o) { return o[0] == 1; });
+    const long fromFile =
+        std::count_if(outcomes.begin(), outcomes.end(), [](const auto& o) { return o[0] == 1; });
     EXPECT_GE(fromFile, 3);
     EXPECT_GE(static_cast<long>(outcomes.size()) - fromFile, 5);
 }
 
 TEST(CorpusRegression, PicturePacksOpenLoadAndCloseAsTheLayoutSays) {
-    const auto outcomes = DriveAll("picpack", 2, [](const Input& in, std::vector<long>& numbers, fuzzdrive::Faults& faults) {
-        const fuzzdrive::PicturePackOutcome out = fuzzdrive::DrivePicturePack(in.bytes.data(), in.bytes.size());
-        numbers = {out.state, out.loaded};
-        faults = out.faults;
-    });
+    const auto outcomes = DriveAll(
+        "picpack", 2, [](const Input& in, std::vector<long>& numbers, fuzzdrive::Faults& faults) {
+            const fuzzdrive::PicturePackOutcome out =
+                fuzzdrive::DrivePicturePack(in.bytes.data(), in.bytes.size());
+            numbers = {out.state, out.loaded};
+            faults = out.faults;
+        });
     long opened = 0, refused = 0, mostPictures = 0;
     for (const auto& o : outcomes) {
         ++(o[0] == 2 ? opened : refused);
@@ -173,12 +178,15 @@ TEST(CorpusRegression, PicturePacksOpenLoadAndCloseAsTheLayoutSays) {
 }
 
 TEST(CorpusRegression, SoundPacksReadLoadPlayAndCloseAsTheLayoutSays) {
-    const auto outcomes = DriveAll("soundpack", 5, [](const Input& in, std::vector<long>& numbers, fuzzdrive::Faults& faults) {
-        const fuzzdrive::SoundPackOutcome out = fuzzdrive::DriveSoundPack(in.bytes.data(), in.bytes.size());
-        numbers = {out.state, out.inMemory, out.seaBuffer ? 1L : 0L, out.played, soundfx::SoundDeviceReady};
-        faults = out.faults;
-        soundfx::ReleaseSoundDevice();
-    });
+    const auto outcomes = DriveAll(
+        "soundpack", 5, [](const Input& in, std::vector<long>& numbers, fuzzdrive::Faults& faults) {
+            const fuzzdrive::SoundPackOutcome out =
+                fuzzdrive::DriveSoundPack(in.bytes.data(), in.bytes.size());
+            numbers = {out.state, out.inMemory, out.seaBuffer ? 1L : 0L, out.played,
+                       soundfx::SoundDeviceReady};
+            faults = out.faults;
+            soundfx::ReleaseSoundDevice();
+        });
     long ready = 0, refused = 0, seaBuilt = 0, mostInMemory = 0, mostPlayed = 0, withDevice = 0;
     for (const auto& o : outcomes) {
         ++(o[0] == 2 ? ready : refused);

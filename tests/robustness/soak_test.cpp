@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -23,21 +24,30 @@
 #endif
 #endif
 #ifdef VM_SOAK_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of live heap bytes (not every compiler ships its header).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
 
 using namespace game;
 
+// The sanitizers make a frame about six times slower; their run is shorter, still past warm-up
+// and well over the set-ups wanted.
+#ifdef VM_SOAK_ASAN
+constexpr int kFrames = 60000;
+#else
 constexpr int kFrames = 200000;
-constexpr int kWarmUpFrames = 20000;   // the planner's buffers have reached their working size
+#endif
+constexpr int kWarmUpFrames = 20000;  // the planner's buffers have reached their working size
 constexpr int kMinSetUps = 50;
 constexpr long kMaxGrowthBytes = 1 << 20;
 
-int setUps = 0;         // SetUpLevel calls: new games here, next levels and retries in the rules
-int badSounds = 0;      // effect requests outside 0..33
-void CountSetUp() { ++setUps; }
+int setUps = 0;     // SetUpLevel calls: new games here, next levels and retries in the rules
+int badSounds = 0;  // effect requests outside 0..33
+void CountSetUp() {
+    ++setUps;
+}
 void CheckSound(int16_t number) {
     if (number < 0 || number > 33) ++badSounds;
 }
@@ -64,7 +74,8 @@ long HeapBytes() {
 
 // The first broken invariant of the world as it stands, or an empty text.
 std::string BrokenInvariant(int32_t lastScore, int16_t lastLevel) {
-    if (phase != Playing && phase != LevelDone && phase != Dying && phase != GameOver && phase != Ready)
+    if (phase != Playing && phase != LevelDone && phase != Dying && phase != GameOver &&
+        phase != Ready)
         return "unknown phase " + std::to_string(phase);
     if (score < lastScore) return "score fell within a game";
     if (level < lastLevel || level < 0) return "level fell within a game";
@@ -86,17 +97,20 @@ std::string BrokenInvariant(int32_t lastScore, int16_t lastLevel) {
         }
     }
     if (markers != markerCount || markerCount > markerLimit) return "marker count";
-    if (goalColumn < 0 || goalColumn > lastColumn || goalRow < 0 || goalRow > lastRow) return "goal off the grid";
+    if (goalColumn < 0 || goalColumn > lastColumn || goalRow < 0 || goalRow > lastRow)
+        return "goal off the grid";
     if (emitterCount < 0 || emitterCount > kMaxEmitters) return "emitter count";
     for (int k = 0; k < kHazardSlots; ++k) {
         const Hazard& h = hazards[k];
-        if (h.direction < -1 || h.direction > 3 || h.frame < 0 || h.frame > 3) return "hazard state";
+        if (h.direction < -1 || h.direction > 3 || h.frame < 0 || h.frame > 3)
+            return "hazard state";
         if (h.direction != -1 && (h.x < -100 || h.x > 740 || h.y < -100 || h.y > 580))
             return "hazard far off the screen";
     }
     for (const Item& it : items) {
         if (it.column == -1) continue;
-        if (it.column < 0 || it.column > lastColumn || it.row < 0 || it.row > lastRow) return "item off the grid";
+        if (it.column < 0 || it.column > lastColumn || it.row < 0 || it.row > lastRow)
+            return "item off the grid";
         if (it.kind < Points100 || it.kind > Surprise) return "item kind";
     }
     const int maxColumn = phase == LevelDone ? lastColumn + 1 : lastColumn;
@@ -146,11 +160,13 @@ TEST(Soak, AutoplayedGamesKeepTheWorldAndTheMemorySteady) {
         }
     }
     const long rssEnd = ResidentBytes(), heapEnd = HeapBytes();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("soak: %d frames, %d level set-ups, %d games, highest level index %d, resident %ld KB "
-                "after warm-up and %ld KB at the end, heap %ld KB and %ld KB, %.2f s\n",
-                frames, setUps, games, highestLevel, rssWarm / 1024, rssEnd / 1024, heapWarm / 1024,
-                heapEnd / 1024, seconds);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf(
+        "soak: %d frames, %d level set-ups, %d games, highest level index %d, resident %ld KB "
+        "after warm-up and %ld KB at the end, heap %ld KB and %ld KB, %.2f s\n",
+        frames, setUps, games, highestLevel, rssWarm / 1024, rssEnd / 1024, heapWarm / 1024,
+        heapEnd / 1024, seconds);
 
     EXPECT_EQ(frames, kFrames);
     EXPECT_EQ(failures, 0);
