@@ -249,6 +249,29 @@ wait_game_screen() {
   fail "no game screen"
 }
 
+# The id of the message box titled "Fehler!", empty when there is none. (xdotool's search
+# does not see it: the box names itself with a UTF8_STRING property only.)
+error_box() {
+  xwininfo -root -tree 2>/dev/null | awk '/"Fehler!"/ {print $1; exit}'
+}
+
+wait_error_box() {
+  local end=$((SECONDS + ${1:-15})) box
+  while [ $SECONDS -lt $end ]; do
+    box=$(error_box)
+    [ -n "$box" ] && { echo "$box"; return 0; }
+    game_alive || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Dismisses a message box with Return, as a user would.
+dismiss_box() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  xdotool key Return
+}
+
 # Index of the highlighted entry of a page whose entries are centred rows.
 #   selected_row PAGE FIRST_Y STEP COUNT
 selected_row() {
