@@ -272,6 +272,29 @@ dismiss_box() {
   xdotool key Return
 }
 
+# Leaves a running game with Escape and walks back to the main menu; a score that beats the
+# table opens the highscores page first, whose name entry Escape ends.
+leave_game_to_main_menu() {
+  key Escape
+  local end=$((SECONDS + 20))
+  while [ $SECONDS -lt $end ]; do
+    if page_is highscores; then
+      wait_page highscores
+      key Escape # ends the name entry
+      sleep 0.3
+      wait_page highscores
+      key Escape
+      wait_page main
+      return 0
+    fi
+    page_is main && { wait_page main; return 0; }
+    game_alive || fail "the game ended after leaving a game"
+    sleep 0.1
+  done
+  snap no-menu-after-game
+  fail "no menu after leaving the game"
+}
+
 # Index of the highlighted entry of a page whose entries are centred rows.
 #   selected_row PAGE FIRST_Y STEP COUNT
 selected_row() {
