@@ -295,6 +295,30 @@ leave_game_to_main_menu() {
   fail "no menu after leaving the game"
 }
 
+# Another X client takes the focus: a small xmessage window.
+steal_focus() {
+  command -v xmessage >/dev/null || skip "xmessage (x11-utils) is not installed"
+  xmessage -geometry 120x40+500+20 -title e2e-other "anderes Fenster" >/dev/null 2>&1 &
+  OTHER_PID=$!
+  PIDS+=("$OTHER_PID")
+  local other= end=$((SECONDS + 10))
+  while [ -z "$other" ] && [ $SECONDS -lt $end ]; do
+    other=$(xdotool search --name '^e2e-other$' 2>/dev/null | head -1 || true)
+    [ -n "$other" ] || sleep 0.05
+  done
+  [ -n "$other" ] || fail "the other window did not appear"
+  xdotool windowfocus --sync "$other" 2>/dev/null || xdotool windowfocus "$other"
+  log "focus given to another window"
+}
+
+# The game gets the focus back and the other window goes away.
+return_focus() {
+  focus_game
+  kill -TERM "$OTHER_PID" 2>/dev/null || true
+  wait "$OTHER_PID" 2>/dev/null || true
+  log "focus back to the game"
+}
+
 # Index of the highlighted entry of a page whose entries are centred rows.
 #   selected_row PAGE FIRST_Y STEP COUNT
 selected_row() {
