@@ -7,8 +7,8 @@
 //   win     play until the level number in the status bar changes (exit 0), or until
 //           "Game Over" (exit 1) or the timeout (exit 3)
 //   die     hop into the water until "Game Over" shows (exit 0; timeout exit 3)
-//   moves   from a fresh "Bereit ?": start play and make one move right, then one up; exit 0
-//           when the frog arrived in each cell (checks that the keys steer the frog)
+//   moves   from a fresh "Bereit ?": start play, then hop right, left, up and down (out from
+//           the start pad and back); exit 0 when the frog arrived in each cell
 //   state   print what the screen shows (frog cell, pads, text, level digits)
 //
 // Keys are xdotool key names; a key is held for 60 ms so that at least one 13 ms frame of the
@@ -405,14 +405,20 @@ int CheckMoves(Bot& bot) {
         return 1;
     }
     Log("frog on the start pad");
-    const Dir steps[2] = {kRight, kUp};
+    // Out and back twice: the start pad never sinks, so the frog only waits there.
+    const Dir steps[4] = {kRight, kLeft, kUp, kDown};
     for (Dir d : steps) {
-        // Wait until the target has a pad that carries the frog for a while.
         const int tc = f.c + kDc[d], tr = f.r + kDr[d];
-        const int64_t wait = e2e::NowMs() + 15000;
-        while (PadRadius(img, tc, tr, f.c, f.r) < 21 && e2e::NowMs() < wait) {
+        const bool home = tc == kStartCol && tr == kStartRow;
+        // Wait until the target has a pad that carries the frog for a while.
+        const int64_t wait = e2e::NowMs() + 20000;
+        while (!home && PadRadius(img, tc, tr, f.c, f.r) < 21 && e2e::NowMs() < wait) {
             e2e::SleepMs(60);
             img = bot.Settle(f, banner);
+        }
+        if (f.c < 0) {
+            Log("the frog is gone");
+            return 1;
         }
         const FrogSpot from = f;
         bot.Hop(d, from);

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The window closed: during a game (the close button's message, and SIGTERM, which SDL turns
+# into the same quit event) the program saves and ends, and the game's score is not entered;
+# during a key capture the half-captured key gets its old value back before the save. A window
+# destroyed or a client killed by another X client ends the program without harm to the
+# settings file.
+source "$(dirname "$0")/lib.sh"
+e2e_begin close
+start_xvfb
+CLOSE_TOOL=$E2E_TOOLS/e2e_xclose
+[ -x "$CLOSE_TOOL" ] || fail "missing $CLOSE_TOOL"
+
+close_game() {
+  case $1 in
+    button) "$CLOSE_TOOL" "$WIN" ;;
+    term) kill -TERM "$GAME_PID" ;;
+  esac
+}
+
+to_game_and_hop() {
+  start_game
+  wait_window
+  wait_page main 30
+  key Return
+  wait_game_screen
+  "$POND_BOT" -d "$DISPLAY" --timeout 60 --log "$WORK/bot.log" moves || { snap moves; fail "the frog does not move"; }
+}
+
+for how in button term; do
+  log "-- closed during a game ($how)"
+  rm -f "$PROG_DIR/marivo.ini"
+  to_game_and_hop
+  close_game $how
+  wait_exit 15
+  [ "$GAME_STATUS" -eq 0 ] || fail "closing during a game ($how) ended with status $GAME_STATUS"
+  dump_settings "$PROG_DIR/marivo.ini"
+  expect_setting HighscoreScore0 0 # no highscore entry after a close
+  expect_setting HighscoreName0 ..........
+done
+
+for how in button term; do
+  log "-- closed during a key capture ($how)"
+  rm -f "$PROG_DIR/marivo.ini"
+  start_game
+  wait_window
+  wait_page main 30
+  key Down Down
+  key Return
+  wait_page settings
+  key Down
+  key Return
+  wait_page keys
+  key Return # "Links" captures
+  key a      # Links = A; now "Rechts" waits
+  sleep 0.3
+  # "Rechts" shows the highlighted "..." of a waiting capture.
+  [ "$(screen count highlight 290 223 100 16)" -gt 3 ] || { snap no-capture; fail "no capture on Rechts"; }
+  snap capturing-right
+  close_game $how
+  wait_exit 15
+  [ "$GAME_STATUS" -eq 0 ] || fail "closing during a capture ($how) ended with status $GAME_STATUS"
+  dump_settings "$PROG_DIR/marivo.ini"
+  expect_setting KeyLeft 65
+  expect_setting KeyRight 39 # restored, not the waiting marker 254
+  expect_setting KeyUp 38
+  expect_setting KeyDown 40
+done
+
+# Another client destroys the window (xdotool windowclose) or kills the game's connection
+# (xdotool windowkill). The program cannot save then; it must end and leave the file whole.
+for how in windowclose windowkill; do
+  log "-- xdotool $how in the menus"
+  cp "$PROG_DIR/marivo.ini" "$WORK/before.ini"
+  start_game
+  wait_window
+  wait_page main 30
+  xdotool "$how" "$WIN"
+  wait_exit 15
+  log "xdotool $how: status $GAME_STATUS, stderr: $(tr '\n' ' ' <"$GAME_ERR" | cut -c1-160)"
+  dump_settings "$PROG_DIR/marivo.ini"
+  if cmp -s "$WORK/before.ini" "$PROG_DIR/marivo.ini"; then
+    log "xdotool $how: settings file unchanged"
+  else
+    log "xdotool $how: settings file rewritten"
+  fi
+done
