@@ -10,8 +10,10 @@
 #                 moment launch_timed exec'd the game
 #   menu idle     10 s in the main menu: utime+stime from /proc/PID/stat
 #   ready         10 s in a new game before the first move (the "Steuertasten" hint)
-#   playing       10 s of hops (keys held 50 ms with xdotool, Right/Up/Right...)
-#   paused        10 s after P
+#   paused        10 s after P (after a first hop)
+#   playing       10 s of hops (keys held 50 ms with xdotool, Right/Up/Right...); the script
+#                 does not steer, so the frog may lose its lives before the window ends:
+#                 play_in_game_pct says how much of the window was still a game
 #   peak memory   VmHWM of /proc/PID/status before quitting and at exit (probe), the larger
 #   frame times   intervals between presents: in the windows above and over the whole game
 # --audio: "none" leaves SDL's default audio driver (this machine has no sound card, so no
@@ -173,12 +175,14 @@ run_once() {
     press Return
     sleep 2  # the game screen's reveal
     cpu_window ready
-    cpu_window play
+    press Right  # the first hop starts the level
+    sleep 0.5
     press p
     sleep 1
     cpu_window pause
     press p
     sleep 0.5
+    cpu_window play  # last: random hops may lose every life before it ends
     press Escape
     sleep 3
     echo "threads $(awk '/^Threads/ {print $2}' "/proc/$GAME_PID/status")" >>"$RUN/figures.txt"
@@ -241,11 +245,14 @@ rows = [
     ("frames_idle_fps", "menu presents per second", ""),
     ("frames_game_frames", "game frames (whole game, reveals excluded)", ""),
     ("frames_game_in_13_14_pct", "game frames 13-14 ms, %", ">= 99"),
+    ("frames_game_in_12_14_pct", "game frames 12-14 ms, %", ""),
     ("frames_game_p1_ms", "game frame time p1, ms", ""),
     ("frames_game_p50_ms", "game frame time median, ms", ""),
     ("frames_game_p99_ms", "game frame time p99, ms", ""),
     ("frames_game_max_ms", "game frame time max, ms", ""),
     ("frames_play_p50_ms", "frame time median while playing, ms", ""),
+    ("frames_play_in_13_14_pct", "frames 13-14 ms while playing, %", ""),
+    ("play_in_game_pct", "share of the playing window still in a game, %", ""),
     ("threads", "threads in the menus after a game", ""),
     ("load_begin", "load average at the start (1/5/15 min)", ""),
 ]

@@ -63,6 +63,10 @@ def frame_stats(prefix, times, out):
     out.append((prefix + "_min_ms", s[0]))
     out.append((prefix + "_max_ms", s[-1]))
     out.append((prefix + "_in_13_14_pct", 100.0 * inside / len(intervals)))
+    # A present comes at the end of the frame's drawing pass, so the drawing time's variation
+    # moves present intervals around the loop's 13 ms either way.
+    near = sum(1 for x in intervals if 12.0 <= x <= 14.0)
+    out.append((prefix + "_in_12_14_pct", 100.0 * near / len(intervals)))
     edges = [0, 12, 13, 14, 15, 16, 16.5, 17, 18, 20, 25, 1e9]
     hist = []
     for lo, hi in zip(edges, edges[1:]):
@@ -172,6 +176,10 @@ def main():
         flags = reveal_flags(game)
         out.append(("game_reveal_presents", sum(flags)))
         frame_stats("frames_game", [t for t, r in zip(game, flags) if not r], out)
+    b, e = marks.get("play_begin"), marks.get("play_end")
+    if b and e and on:
+        end = off[0] if off else e
+        out.append(("play_in_game_pct", 100.0 * max(0, min(e, end) - b) / (e - b)))
     for k, v in out:
         print(k, "%.2f" % v if isinstance(v, float) else v)
 
