@@ -410,9 +410,11 @@ int CheckMoves(Bot& bot) {
     for (Dir d : steps) {
         const int tc = f.c + kDc[d], tr = f.r + kDr[d];
         const bool home = tc == kStartCol && tr == kStartRow;
-        // Wait until the target has a pad that carries the frog for a while.
+        // Wait until the target has a pad that carries the frog for a while and no item (a
+        // teleport or a trap would carry the frog elsewhere).
         const int64_t wait = e2e::NowMs() + 20000;
-        while (!home && PadRadius(img, tc, tr, f.c, f.r) < 21 && e2e::NowMs() < wait) {
+        while (!home && (PadRadius(img, tc, tr, f.c, f.r) < 21 || HasItem(img, tc, tr)) &&
+               e2e::NowMs() < wait) {
             e2e::SleepMs(60);
             img = bot.Settle(f, banner);
         }
