@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with the address and undefined-behaviour sanitizers in build-asan/ and runs
 # the whole test suite there, the end-to-end journeys of the installed program included.
-# SANITIZE_CTEST_ARGS adds ctest arguments (for instance "-LE e2e" to leave those out).
+# SANITIZE_CTEST_ARGS adds ctest arguments to both runs (for instance "-R Corpus").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,5 +13,11 @@ cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/robustness/lsan-suppressions.txt:print_suppressions=0}"
+# The journeys play in real time against timeouts: they run after the unit tests, not beside
+# them, so the slower sanitized program keeps its pace. Both parts run; either failing fails.
+status=0
 # shellcheck disable=SC2086  # the extra arguments are words on purpose
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)" ${SANITIZE_CTEST_ARGS:-}
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -LE e2e ${SANITIZE_CTEST_ARGS:-} || status=1
+# shellcheck disable=SC2086
+ctest --test-dir build-asan --output-on-failure -j4 -L e2e ${SANITIZE_CTEST_ARGS:-} || status=1
+exit "$status"
