@@ -131,61 +131,70 @@ inline std::vector<uint8_t> LiveRecordBytes() {
     return std::vector<uint8_t>(p, p + shell::kSettingsSize);
 }
 
-// Start-up and end of a run with `data` as the program folder's "marivo.ini" and nothing in the
-// second folder: the record must be the file's exact bytes or the defaults, and what the end
-// writes must give the same record at the next start.
+// Start-up and end of a run with `data` as "marivo.ini", once in the program folder and once in
+// the second folder with none in the first: the record must be the file's exact bytes or the
+// defaults, and what the end writes must give the same record at the next start.
 inline SettingsOutcome DriveSettings(const uint8_t* data, size_t size) {
     SettingsOutcome out;
     Faults& f = out.faults;
     const std::string savedProgram = shell::ProgramFolder, savedSecond = shell::WindowsFolder;
     const shell::SettingsData savedRecord = shell::SettingsRecord;
 
-    shell::ProgramFolder = ScratchFolder("program");
-    shell::WindowsFolder = ScratchFolder("second");
-    const std::string file = shell::ProgramFolder + shell::kSettingsFileName;
-    ::remove((shell::WindowsFolder + shell::kSettingsFileName).c_str());
-    if (!WriteFile(file, data, size)) f.push_back("could not write the settings file");
-
     const std::vector<uint8_t> plain = PlainSettings(data, size);
     const bool valid = size >= shell::kSettingsSize && MarkerAt(plain, 0, shell::kHeadMarker) &&
                        MarkerAt(plain, 592, shell::kTailMarker);
     out.fromFile = valid;
 
-    std::memset(&shell::SettingsRecord, 0xA5, sizeof shell::SettingsRecord);
-    shell::LoadSettings();
-    const std::vector<uint8_t> loaded = LiveRecordBytes();
-    if (shell::SettingsMissing != (valid ? 0 : 1))
-        f.push_back("SettingsMissing does not say whether the file was valid");
-    if (valid) {
-        if (loaded != plain) f.push_back("a valid file was not taken byte for byte");
-    } else {
-        shell::SetDefaultSettings();
-        std::vector<uint8_t> defaults = LiveRecordBytes();
-        const size_t pick = offsetof(shell::SettingsData, RandomPick);
-        if (loaded[pick] > 6) f.push_back("RandomPick of the defaults is out of 0..6");
-        defaults[pick] = loaded[pick];
-        if (loaded != defaults) f.push_back("a rejected file did not give the defaults");
-    }
+    shell::ProgramFolder = ScratchFolder("program");
+    shell::WindowsFolder = ScratchFolder("second");
+    const std::string first = shell::ProgramFolder + shell::kSettingsFileName;
+    const std::string second = shell::WindowsFolder + shell::kSettingsFileName;
+    for (const bool inSecond : {false, true}) {
+        const std::string where = inSecond ? "second folder: " : "program folder: ";
+        ::remove(first.c_str());
+        ::remove(second.c_str());
+        if (!WriteFile(inSecond ? second : first, data, size))
+            f.push_back(where + "could not write the settings file");
 
-    // The end of the run writes the record; the next start must read exactly it back.
-    std::vector<uint8_t> expected = loaded;
-    expected[0] = 6;
-    std::memcpy(expected.data() + 1, shell::kHeadMarker, 6);
-    expected[592] = 6;
-    std::memcpy(expected.data() + 593, shell::kTailMarker, 6);
-    std::memcpy(&shell::SettingsRecord, loaded.data(), shell::kSettingsSize);
-    shell::SaveSettings();
-    if (shell::SettingsSaveFailed != 0) f.push_back("the save to the program folder failed");
-    const std::vector<uint8_t> written = ReadFile(file);
-    if (written.size() != shell::kSettingsSize) {
-        f.push_back("the saved file is not 599 bytes");
-    } else if (PlainSettings(written.data(), written.size()) != expected) {
-        f.push_back("the saved file does not hold the record with its markers");
+        std::memset(&shell::SettingsRecord, 0xA5, sizeof shell::SettingsRecord);
+        shell::LoadSettings();
+        const std::vector<uint8_t> loaded = LiveRecordBytes();
+        if (shell::SettingsMissing != (valid ? 0 : 1))
+            f.push_back(where + "SettingsMissing does not say whether the file was valid");
+        if (valid) {
+            if (loaded != plain) f.push_back(where + "a valid file was not taken byte for byte");
+        } else {
+            shell::SetDefaultSettings();
+            std::vector<uint8_t> defaults = LiveRecordBytes();
+            const size_t pick = offsetof(shell::SettingsData, RandomPick);
+            if (loaded[pick] > 6) f.push_back(where + "RandomPick of the defaults is out of 0..6");
+            defaults[pick] = loaded[pick];
+            if (loaded != defaults)
+                f.push_back(where + "a rejected file did not give the defaults");
+        }
+
+        // The end of the run writes the record (to the program folder, which is writable here);
+        // the next start must read exactly it back.
+        std::vector<uint8_t> expected = loaded;
+        expected[0] = 6;
+        std::memcpy(expected.data() + 1, shell::kHeadMarker, 6);
+        expected[592] = 6;
+        std::memcpy(expected.data() + 593, shell::kTailMarker, 6);
+        std::memcpy(&shell::SettingsRecord, loaded.data(), shell::kSettingsSize);
+        shell::SaveSettings();
+        if (shell::SettingsSaveFailed != 0)
+            f.push_back(where + "the save to the program folder failed");
+        const std::vector<uint8_t> written = ReadFile(first);
+        if (written.size() != shell::kSettingsSize) {
+            f.push_back(where + "the saved file is not 599 bytes");
+        } else if (PlainSettings(written.data(), written.size()) != expected) {
+            f.push_back(where + "the saved file does not hold the record with its markers");
+        }
+        std::memset(&shell::SettingsRecord, 0x5A, sizeof shell::SettingsRecord);
+        shell::LoadSettings();
+        if (shell::SettingsMissing != 0 || LiveRecordBytes() != expected)
+            f.push_back(where + "the saved settings did not come back at the next start");
     }
-    std::memset(&shell::SettingsRecord, 0x5A, sizeof shell::SettingsRecord);
-    shell::LoadSettings();
-    if (shell::SettingsMissing != 0 || LiveRecordBytes() != expected)
-        f.push_back("the saved settings did not come back at the next start");
 
     shell::ProgramFolder = savedProgram;
     shell::WindowsFolder = savedSecond;
