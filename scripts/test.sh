@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds everything and runs the whole test suite.
+# Sets up what is missing, builds everything and runs the whole test suite: unit, integration
+# and end-to-end tests, then the same suite under the address and undefined-behaviour
+# sanitizers, then a bounded fuzzing run of the three file readers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j"$(nproc)"
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+./scripts/sanitize.sh
+./scripts/fuzz.sh
