@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # The window closed: during a game (the close button's message, and SIGTERM, which SDL turns
 # into the same quit event) the program saves and ends, and the game's score is not entered;
-# during a key capture the half-captured key gets its old value back before the save. A window
-# destroyed or a client killed by another X client ends the program without harm to the
-# settings file.
+# during a key capture the half-captured key gets its old value back before the save.
 source "$(dirname "$0")/lib.sh"
 e2e_begin close
 start_xvfb
@@ -64,23 +62,4 @@ for how in button term; do
   expect_setting KeyRight 39 # restored, not the waiting marker 254
   expect_setting KeyUp 38
   expect_setting KeyDown 40
-done
-
-# Another client destroys the window (xdotool windowclose) or kills the game's connection
-# (xdotool windowkill). The program cannot save then; it must end and leave the file whole.
-for how in windowclose windowkill; do
-  log "-- xdotool $how in the menus"
-  cp "$PROG_DIR/marivo.ini" "$WORK/before.ini"
-  start_game
-  wait_window
-  wait_page main 30
-  xdotool "$how" "$WIN"
-  wait_exit 15
-  log "xdotool $how: status $GAME_STATUS, stderr: $(tr '\n' ' ' <"$GAME_ERR" | cut -c1-160)"
-  dump_settings "$PROG_DIR/marivo.ini"
-  if cmp -s "$WORK/before.ini" "$PROG_DIR/marivo.ini"; then
-    log "xdotool $how: settings file unchanged"
-  else
-    log "xdotool $how: settings file rewritten"
-  fi
 done

@@ -54,9 +54,11 @@ log "main menu: $menu_bytes bytes recorded, $(head -c "$menu_bytes" "$raw" | tr 
 key Return
 wait_game_screen
 sleep 2
-game_bytes=$(( $(stat -c %s "$raw") - menu_bytes ))
+total=$(stat -c %s "$raw")
+game_bytes=$((total - menu_bytes))
 [ "$game_bytes" -gt 20000 ] || fail "only $game_bytes bytes recorded during the game"
-loud=$(tail -c +"$((menu_bytes + 1))" "$raw" | head -c "$game_bytes" | tr -d '\0' | wc -c)
+# (head reads the file itself, so no stage of the pipe is cut short)
+loud=$(head -c "$total" "$raw" | tail -c "$game_bytes" | tr -d '\0' | wc -c)
 log "game: $game_bytes bytes recorded, $loud not zero"
 [ "$loud" -gt $((game_bytes / 10)) ] || fail "the game's audio is silent ($loud of $game_bytes bytes not zero)"
 leave_game_to_main_menu

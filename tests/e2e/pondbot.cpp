@@ -168,6 +168,26 @@ struct Bot {
         return !img.SameRect(levelRef, kLevelX, kLevelY, kLevelW, kLevelH);
     }
 
+    // A banner seen without the frog is taken only once the screen transition is over: while
+    // a transition reveals the next screen, parts of "Bereit ?" can look like "Game Over".
+    // Over 0.8 s the field above the texts must stand still (nothing moves in either phase)
+    // and the frog stay away; "Bereit ?" wins when it shows at all.
+    Banner Confirm() {
+        Image first = e2e::CaptureOrDie(g_display);
+        int ready = 0, over = 0;
+        for (int i = 0; i < 8; ++i) {
+            e2e::SleepMs(100);
+            const Image img = e2e::CaptureOrDie(g_display);
+            if (!img.SameRect(first, 0, 0, 640, 180) || FindFrog(img).c >= 0) return Banner::None;
+            const Banner b = BannerOf(TextTop(img));
+            ready += b == Banner::Ready || b == Banner::Hint;
+            over += b == Banner::GameOver;
+        }
+        if (ready > 0) return Banner::Ready;
+        if (over >= 2) return Banner::GameOver;
+        return Banner::None;
+    }
+
     // Waits for a screen where the frog rests in a cell, or for a banner without the frog.
     Image Settle(FrogSpot& frog, Banner& banner) {
         Image img;
@@ -187,7 +207,11 @@ struct Bot {
                 }
                 continue;
             }
-            if (banner != Banner::None || TimedOut()) return img;
+            if (banner != Banner::None) {
+                banner = Confirm();
+                if (banner != Banner::None) return e2e::CaptureOrDie(g_display);
+            }
+            if (TimedOut()) return img;
             e2e::SleepMs(40);
         }
     }
