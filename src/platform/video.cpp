@@ -39,10 +39,20 @@ struct TextureDeleter {
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
 
-bool videoStarted = false;                              // SDL video and events are up
-std::unique_ptr<SDL_Window, WindowDeleter> window;      // the game window
-std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;  // draws the picture into it
-std::unique_ptr<SDL_Texture, TextureDeleter> texture;   // the picture, 32-bit
+// The SDL handles live in an object that is never destroyed. When the X connection dies, Xlib
+// calls exit() from inside a present; destroying the window from a static destructor then
+// waited forever on the dead connection. Every normal way out releases them explicitly.
+struct VideoHandles {
+    std::unique_ptr<SDL_Window, WindowDeleter> window;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+};
+VideoHandles* const handles = new VideoHandles;
+
+bool videoStarted = false;                                           // SDL video and events are up
+std::unique_ptr<SDL_Window, WindowDeleter>& window = handles->window;  // the game window
+std::unique_ptr<SDL_Renderer, RendererDeleter>& renderer = handles->renderer;  // draws into it
+std::unique_ptr<SDL_Texture, TextureDeleter>& texture = handles->texture;  // the picture, 32-bit
 bool softwareRenderer = false;  // the GL driver renders in software: SDL's own renderer instead
 bool vsyncPaces = false;        // presents were measured to wait for the display refresh
 bool vsyncSuspended = false;    // vsync is off for progressive reveals

@@ -19,7 +19,6 @@ std::vector<uint8_t> SampleMemory[kSoundSlots];
 
 namespace {
 
-constexpr int kHeaderBytes = 16;
 constexpr int kEntryBytes = 12;
 
 std::FILE* PackFile = nullptr;  // the pack, open read-only while SoundPackState is 1 or 2

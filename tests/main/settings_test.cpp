@@ -198,7 +198,7 @@ TEST_F(SettingsFile, DamagedMarkersAndWrongSizesAreRefused) {
         std::vector<uint8_t> record = NoisyRecord(11);
         if (c.offset < kSettingsSize) record[c.offset] ^= 0x01;
         std::vector<uint8_t> file = Scrambled(record);
-        file.resize(file.size() + static_cast<size_t>(c.sizeChange));
+        file.resize(static_cast<size_t>(static_cast<long>(file.size()) + c.sizeChange));
         WriteFile(programFile, file);
         std::memset(&SettingsRecord, 0, sizeof SettingsRecord);
         shell::LoadSettings();
