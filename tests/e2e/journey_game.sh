@@ -6,6 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin game
 start_xvfb
+umlaut_keys
 start_game
 wait_window
 wait_page main 30

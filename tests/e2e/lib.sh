@@ -169,9 +169,14 @@ key() {
   sleep 0.1
 }
 
+umlaut_keys() {
+  "$E2E_TOOLS/e2e_xkeymap" || fail "cannot put the umlauts into the keymap"
+}
+
 # Types a highscore name. xdotool's "type" sends an upper-case umlaut as the lower-case one
 # (it binds a spare key code to the single keysym, which X reads as a lower/upper pair), so
-# those go as shifted keys: write them as {A}, {O}, {U} in the text.
+# those go as shifted keys: write them as {A}, {O}, {U} in the text. Call umlaut_keys before
+# the game starts, so that these keys are in the keymap for good.
 type_name() {
   local rest=$1 part
   while [ -n "$rest" ]; do
@@ -301,7 +306,7 @@ steal_focus() {
   xmessage -geometry 120x40+500+20 -title e2e-other "anderes Fenster" >/dev/null 2>&1 &
   OTHER_PID=$!
   PIDS+=("$OTHER_PID")
-  local other= end=$((SECONDS + 10))
+  local other='' end=$((SECONDS + 10))
   while [ -z "$other" ] && [ $SECONDS -lt $end ]; do
     other=$(xdotool search --name '^e2e-other$' 2>/dev/null | head -1 || true)
     [ -n "$other" ] || sleep 0.05
@@ -322,8 +327,8 @@ return_focus() {
 # Index of the highlighted entry of a page whose entries are centred rows.
 #   selected_row PAGE FIRST_Y STEP COUNT
 selected_row() {
-  local x y w h
-  read -r x y w h <<<"${PAGE_RECT[$1]}"
+  local x y w
+  read -r x y w _ <<<"${PAGE_RECT[$1]}"
   screen selected "$((x + 8))" "$y" "$((w - 16))" "$((y + $2))" "$3" "$4"
 }
 
