@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <dirent.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "platform/gamepad.h"
 #include "platform/keymap.h"
@@ -59,6 +61,7 @@ bool vsyncSuspended = false;    // vsync is off for progressive reveals
 int quickPresents = 0;          // presents in a row that came back too soon for a refresh
 uint64_t lastPresentMicros = 0; // when the last paced present went out
 bool haveFrame = false;         // the texture holds a picture that can be shown again
+std::vector<uint16_t> shownPicture;  // the picture last uploaded, to skip unchanged frames
 int windowedWidth = kPictureWidth, windowedHeight = kPictureHeight;  // size of the window mode
 std::deque<Event> pending;      // translated events not yet taken
 std::string startFailure;       // why SDL's video did not start
@@ -107,6 +110,16 @@ bool GlRendersInSoftware() {
 // Runs before SDL's video starts and before any thread exists, so the child shares no
 // display connection or lock with us.
 bool ProbeRendersInSoftware() {
+    // Without a render device GL can only be a software one: no need to start it to find out
+    // (the probe costs a few hundred milliseconds of start-up).
+    bool renderDevice = false;
+    if (DIR* dri = opendir("/dev/dri")) {
+        while (const dirent* e = readdir(dri))
+            if (std::strncmp(e->d_name, "render", 6) == 0 || std::strncmp(e->d_name, "card", 4) == 0)
+                renderDevice = true;
+        closedir(dri);
+    }
+    if (!renderDevice) return true;
     int fds[2];
     if (pipe(fds) != 0) return true;
     const pid_t pid = fork();
@@ -191,9 +204,31 @@ void SetVsync(bool on) {
     vsyncSuspended = !on;
 }
 
+// True when the picture is the one the window already shows: a menu at rest shows the same
+// picture 60 times a second, and converting and presenting it again was most of its CPU.
+bool AlreadyShown(const uint16_t* pixels, int pitch) {
+    if (!haveFrame || !pixels || pitch < kPictureWidth ||
+        shownPicture.size() != static_cast<size_t>(kPictureWidth) * kPictureHeight) {
+        return false;
+    }
+    for (int row = 0; row < kPictureHeight; ++row) {
+        if (std::memcmp(shownPicture.data() + static_cast<size_t>(row) * kPictureWidth,
+                        pixels + static_cast<size_t>(row) * pitch,
+                        kPictureWidth * sizeof(uint16_t)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Converts the RGB565 picture to the 32-bit texture and presents it.
 void Upload(const uint16_t* pixels, int pitch) {
     if (!renderer || !texture || !pixels || pitch < kPictureWidth) return;
+    shownPicture.resize(static_cast<size_t>(kPictureWidth) * kPictureHeight);
+    for (int row = 0; row < kPictureHeight; ++row) {
+        std::memcpy(shownPicture.data() + static_cast<size_t>(row) * kPictureWidth,
+                    pixels + static_cast<size_t>(row) * pitch, kPictureWidth * sizeof(uint16_t));
+    }
     void* target = nullptr;
     int targetPitch = 0;
     if (SDL_LockTexture(texture.get(), nullptr, &target, &targetPitch) != 0) return;
@@ -445,6 +480,7 @@ void ClosePresenter() {
     texture.reset();
     renderer.reset();
     haveFrame = false;
+    shownPicture.clear();
     vsyncPaces = false;
     vsyncSuspended = false;
 }
@@ -452,7 +488,9 @@ void ClosePresenter() {
 void PresentPicture(const uint16_t* pixels, int pitch) {
     if (!renderer) return;
     SetVsync(true);
-    if (!vsyncPaces) {
+    const bool unchanged = AlreadyShown(pixels, pitch);
+    // Without vsync, or when nothing is presented, the 60 Hz cadence is kept by waiting here.
+    if (!vsyncPaces || unchanged) {
         const uint64_t deadline = lastPresentMicros + kFrameMicros;
         const uint64_t now = Microseconds();
         if (now < deadline) {
@@ -461,7 +499,7 @@ void PresentPicture(const uint16_t* pixels, int pitch) {
         } else {
             lastPresentMicros = now;  // late: start a new cadence instead of rushing
         }
-        Upload(pixels, pitch);
+        if (!unchanged) Upload(pixels, pitch);
         return;
     }
     Upload(pixels, pitch);
@@ -475,7 +513,7 @@ void PresentPicture(const uint16_t* pixels, int pitch) {
 void PresentPictureNow(const uint16_t* pixels, int pitch) {
     if (!renderer) return;
     SetVsync(false);
-    Upload(pixels, pitch);
+    if (!AlreadyShown(pixels, pitch)) Upload(pixels, pitch);
 }
 
 // ---- Events ----

@@ -229,8 +229,14 @@ void PresentFrame() {
     const platform::Rect whole = {0, 0, 640, 480};
     const int32_t flip =
         platform::BltFast(*PrimarySurface, 0, 0, *BackBuffer, whole, platform::kBltWait);
-    if (flip == platform::kResultOk && PresenterOpen)
-        platform::PresentPicture(PrimarySurface->pixels.data(), PrimarySurface->pitch);
+    if (flip == platform::kResultOk && PresenterOpen) {
+        // A game keeps its own 13 ms frame; waiting for a 60 Hz refresh would stretch every
+        // game frame to 16.7 ms. The menus advance once per displayed frame.
+        if (shell::InGame)
+            platform::PresentPictureNow(PrimarySurface->pixels.data(), PrimarySurface->pitch);
+        else
+            platform::PresentPicture(PrimarySurface->pixels.data(), PrimarySurface->pitch);
+    }
     CheckDisplayResult(flip);
     // The back buffer again equals the screen, so screens redraw only what changes.
     SetBlitRect(0, 0, 640, 480);
