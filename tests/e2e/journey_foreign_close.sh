@@ -24,7 +24,7 @@ for how in windowclose windowkill; do
     while game_alive && [ $SECONDS -lt $stopped ]; do sleep 0.1; done
     if game_alive; then
       snap "$how-hangs"
-      fail "xdotool $how (round $round): the program still runs 15 s later (a hang on the way out; see the report of this journey)"
+      fail "xdotool $how (round $round): the program still runs 15 s later"
     fi
     wait_exit 1
     log "xdotool $how, round $round: status $GAME_STATUS; $(head -1 "$GAME_ERR" | cut -c1-100)"
