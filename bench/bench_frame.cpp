@@ -127,10 +127,11 @@ void BM_SessionFramePacing(benchmark::State& state) {
             return d >= 13000 && d < 14000;
         });
         within = 100.0 * static_cast<double>(inRange) / static_cast<double>(lengths.size());
-        if (std::getenv("VM_PACING_TRACE"))
-            for (size_t i = 0; i < 60 && i < lengths.size(); ++i)
-                std::fprintf(stderr, "%llu%c", static_cast<unsigned long long>(lengths[i]),
-                             i % 20 == 19 ? '\n' : ' ');
+        if (std::getenv("VM_PACING_TRACE"))  // the frames outside 13..14 ms, with their index
+            for (size_t i = 0; i < lengths.size(); ++i)
+                if (lengths[i] < 13000 || lengths[i] >= 14000)
+                    std::fprintf(stderr, "frame %zu: %llu us\n", i,
+                                 static_cast<unsigned long long>(lengths[i]));
         std::sort(lengths.begin(), lengths.end());
         longest = static_cast<double>(lengths.back()) / 1000.0;
         median = static_cast<double>(lengths[lengths.size() / 2]) / 1000.0;
