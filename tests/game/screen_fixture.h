@@ -16,6 +16,7 @@
 #include "main/shell.h"
 #include "platform/picture.h"
 #include "routs/display.h"
+#include "support/pixels.h"
 #include "routs/effects.h"
 #include "routs/font.h"
 #include "routs/sheetlayout.h"
@@ -49,9 +50,7 @@ inline platform::Picture Noise(int w, int h, uint32_t salt, bool keyed) {
 inline uint16_t PictureAt(const platform::Picture& p, int x, int y) {
     return p.pixels[static_cast<size_t>(y) * p.width + x];
 }
-inline uint16_t& At(routs::Surface* s, int x, int y) {
-    return s->pixels[static_cast<size_t>(y) * s->pitch + x];
-}
+using testsupport::At;
 
 // Everything the drawing pass and the pad and hazard animation read or write.
 struct GameState {

@@ -19,6 +19,7 @@
 #include "menues/pages.h"
 #include "menues/panel.h"
 #include "platform/picture.h"
+#include "support/pixels.h"
 #include "routs/display.h"
 #include "routs/effects.h"
 #include "soundfx/sound.h"
@@ -27,19 +28,8 @@ namespace menues_test {
 
 constexpr uint16_t kKey = 0xF81F;
 
-inline platform::Picture MakePicture(int w, int h, const std::function<uint16_t(int, int)>& f) {
-    platform::Picture p;
-    p.width = w;
-    p.height = h;
-    p.pixels.resize(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) p.pixels[static_cast<size_t>(y) * w + x] = f(x, y);
-    return p;
-}
-
-inline uint16_t& At(platform::Surface* s, int x, int y) {
-    return s->pixels[static_cast<size_t>(y) * s->pitch + x];
-}
+using testsupport::At;
+using testsupport::MakePicture;
 
 // Distinct values per picture, never the colour key: the title counts up from 1, the repair
 // picture from 0x8000, the sheets by their own position.

@@ -11,6 +11,7 @@
 #include "main/input.h"
 #include "main/shell.h"
 #include "platform/picture.h"
+#include "support/pixels.h"
 #include "routs/display.h"
 #include "routs/effects.h"
 
@@ -18,23 +19,12 @@ namespace routs_test {
 
 constexpr uint16_t kKey = 0xF81F;
 
-// A picture whose pixel (x, y) is f(x, y).
-inline platform::Picture MakePicture(int w, int h, const std::function<uint16_t(int, int)>& f) {
-    platform::Picture p;
-    p.width = w;
-    p.height = h;
-    p.pixels.resize(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) p.pixels[static_cast<size_t>(y) * w + x] = f(x, y);
-    return p;
-}
+using testsupport::At;
+using testsupport::MakePicture;
 
 // Pixel values that tell where on a sheet they came from (never the colour key).
 inline uint16_t SheetValue(int x, int y) { return static_cast<uint16_t>(1 + y * 560 + x); }
 
-inline uint16_t& At(platform::Surface* s, int x, int y) {
-    return s->pixels[static_cast<size_t>(y) * s->pitch + x];
-}
 
 inline void Fill(platform::Surface* s, uint16_t v) {
     for (int y = 0; y < s->height; ++y)
