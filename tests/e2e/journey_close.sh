@@ -16,9 +16,7 @@ close_game() {
 }
 
 to_game_and_hop() {
-  start_game
-  wait_window
-  wait_page main 30
+  start_at_main_menu
   key Return
   wait_game_screen
   "$POND_BOT" -d "$DISPLAY" --timeout 60 --log "$WORK/bot.log" moves || { snap moves; fail "the frog does not move"; }
@@ -39,15 +37,8 @@ done
 for how in button term; do
   log "-- closed during a key capture ($how)"
   rm -f "$PROG_DIR/marivo.ini"
-  start_game
-  wait_window
-  wait_page main 30
-  key Down Down
-  key Return
-  wait_page settings
-  key Down
-  key Return
-  wait_page keys
+  start_at_main_menu
+  open_settings_page keys
   key Return # "Links" captures
   key a      # Links = A; now "Rechts" waits
   sleep 0.3

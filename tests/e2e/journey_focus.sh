@@ -5,9 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin focus
 start_xvfb
-start_game
-wait_window
-wait_page main 30
+start_at_main_menu
 screen save "$WORK/title.ppm"
 
 # -- during a menu slide: Einstellungen chosen, the focus taken while the panel moves out.

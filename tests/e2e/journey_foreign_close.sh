@@ -8,17 +8,13 @@ e2e_begin foreign_close
 start_xvfb
 
 # A settings file from a normal quit, to see that nothing breaks it.
-start_game
-wait_window
-wait_page main 30
+start_at_main_menu
 quit_from_main_menu
 cp "$PROG_DIR/marivo.ini" "$WORK/before.ini"
 
 for how in windowclose windowkill; do
   for round in 1 2 3; do
-    start_game
-    wait_window
-    wait_page main 30
+    start_at_main_menu
     xdotool "$how" "$WIN"
     stopped=$((SECONDS + 15))
     while game_alive && [ $SECONDS -lt $stopped ]; do sleep 0.1; done

@@ -7,9 +7,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_begin game
 start_xvfb
 umlaut_keys
-start_game
-wait_window
-wait_page main 30
+start_at_main_menu
 
 # The bot wins the first level in most games; when it loses all three lives first, the
 # program is closed during the game (which stores no highscore) and a new game is tried.
@@ -32,9 +30,7 @@ for attempt in 1 2 3; do
   log "the bot lost the game before winning; restarting the program"
   kill -TERM "$GAME_PID"
   wait_exit 20
-  start_game
-  wait_window
-  wait_page main 30
+  start_at_main_menu
 done
 [ $won -eq 1 ] || fail "the bot did not win the first level in three games"
 screen same "$WORK/level1.ppm" 316 454 20 16 && fail "the level number did not change"
@@ -75,9 +71,7 @@ for row in 1 2 3 4; do
 done
 
 # Restart: the table is read back and drawn as before.
-start_game
-wait_window
-wait_page main 30
+start_at_main_menu
 key Down
 key Return
 wait_page highscores

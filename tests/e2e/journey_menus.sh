@@ -5,9 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin menus
 start_xvfb
-start_game
-wait_window
-wait_page main 30
+start_at_main_menu
 expect_selected 0 main 10 18 6
 
 # Down walks the entries, Up wraps from the first to the last.

@@ -8,15 +8,8 @@ start_xvfb
 
 # One short session: sound page, a game with a few hops, back, quit.
 session() {
-  start_game
-  wait_window
-  wait_page main 30
-  key Down Down
-  key Return
-  wait_page settings
-  key Down Down
-  key Return
-  wait_page sound
+  start_at_main_menu
+  open_settings_page sound
   sleep 1 # the preview runs
   key Left # Gesamt 10 -> 9
   key Escape
@@ -44,9 +37,7 @@ session
 # The disk driver records what was mixed.
 raw=$WORK/out.raw
 GAME_ENV=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw")
-start_game
-wait_window
-wait_page main 30
+start_at_main_menu
 [ -e "$raw" ] || fail "the disk audio driver was not opened"
 sleep 1
 menu_bytes=$(stat -c %s "$raw")

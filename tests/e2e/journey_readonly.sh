@@ -19,15 +19,9 @@ else
 fi
 GAME_ENV=(HOME="$HOME" XDG_DATA_HOME="$XDG_DATA_HOME" DISPLAY="$DISPLAY")
 
-start_game
-wait_window
-wait_page main 30
+start_at_main_menu
 # Einstellungen -> Allgemeines: Menübewegung "Aus" (Left from "Langsam").
-key Down Down
-key Return
-wait_page settings
-key Return
-wait_page general
+open_settings_page general
 key Left
 wait_rest 5000 ${PAGE_RECT[general]}
 screen save "$WORK/general.ppm"
@@ -44,14 +38,8 @@ expect_setting MenuMovement 3
 expect_setting FolderText "$PROG_DIR/"
 
 # The next start reads the user folder's file.
-start_game
-wait_window
-wait_page main 30
-key Down Down
-key Return
-wait_page settings
-key Return
-wait_page general
+start_at_main_menu
+open_settings_page general
 # shellcheck disable=SC2086
 screen same "$WORK/general.ppm" ${PAGE_RECT[general]} || { snap general-restart; fail "the menu motion was not read back"; }
 key Right # "Aus" -> "Langsam"

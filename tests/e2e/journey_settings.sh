@@ -6,17 +6,10 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin settings
 start_xvfb
-start_game
-wait_window
-wait_page main 30
+start_at_main_menu
 
 # Einstellungen -> Tastaturbelegung; Enter on "Links" captures Links, Rechts, Rauf, Runter.
-key Down Down
-key Return
-wait_page settings
-key Down
-key Return
-wait_page keys
+open_settings_page keys
 key Return
 sleep 0.3
 snap capture-started
@@ -98,14 +91,8 @@ expect_setting HighscoreLevel0 1
 [ "$(setting HighscoreScore0)" -ge 5 ] || fail "the short game's score was not stored"
 
 # Restart: the pages show what was set.
-start_game
-wait_window
-wait_page main 30
-key Down Down
-key Return
-wait_page settings
-key Return
-wait_page general
+start_at_main_menu
+open_settings_page general
 # shellcheck disable=SC2086
 screen same "$WORK/general.ppm" ${PAGE_RECT[general]} || { snap general-restart; fail "menu motion not kept"; }
 key Escape

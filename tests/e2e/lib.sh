@@ -239,6 +239,28 @@ wait_page() {
 
 # Waits for the game screen in "Bereit ?" after its transition: pads everywhere, and the
 # field above the blinking texts standing still (nothing moves before the first key).
+# Starts the game and waits until the main menu has arrived.
+start_at_main_menu() {
+  start_game
+  wait_window
+  wait_page main 30
+}
+
+# From the main menu through "Einstellungen" to one of its pages: general, keys or sound.
+open_settings_page() {
+  key Down Down
+  key Return
+  wait_page settings
+  case $1 in
+    general) ;;
+    keys) key Down ;;
+    sound) key Down Down ;;
+    *) fail "open_settings_page: no page $1" ;;
+  esac
+  key Return
+  wait_page "$1"
+}
+
 wait_game_screen() {
   local end=$((SECONDS + ${1:-15}))
   while [ $SECONDS -lt $end ]; do
