@@ -8,7 +8,8 @@
 //           "Game Over" (exit 1) or the timeout (exit 3)
 //   die     hop into the water until "Game Over" shows (exit 0; timeout exit 3)
 //   moves   from a fresh "Bereit ?": start play, then hop right, left, up and down (out from
-//           the start pad and back); exit 0 when the frog arrived in each cell
+//           the start pad and back, going on from wherever an item carried the frog);
+//           exit 0 when each direction once brought the frog into its cell
 //   state   print what the screen shows (frog cell, pads, text, level digits)
 //
 // Keys are xdotool key names; a key is held for 60 ms so that at least one 13 ms frame of the
@@ -410,7 +411,7 @@ int PlayToDie(Bot& bot) {
 }
 
 // From "Bereit ?": one key starts play and the entry hop brings the frog onto the start pad;
-// then one hop right and one up must arrive in those cells.
+// then each of the four directions must once bring the frog into the cell it points at.
 int CheckMoves(Bot& bot) {
     FrogSpot f;
     Banner banner;
@@ -429,9 +430,28 @@ int CheckMoves(Bot& bot) {
         return 1;
     }
     Log("frog on the start pad");
-    // Out and back twice: the start pad never sinks, so the frog only waits there.
-    const Dir steps[4] = {kRight, kLeft, kUp, kDown};
-    for (Dir d : steps) {
+    // Every direction must once bring the frog into the cell it points at. An item that lands
+    // on the target during the hop (a teleport, back to the start) carries the frog elsewhere:
+    // that hop proves nothing, and the check goes on from where the frog is.
+    const Dir order[4] = {kRight, kLeft, kUp, kDown};
+    bool verified[4] = {false, false, false, false};
+    int carried = 0;
+    const int64_t giveUp = e2e::NowMs() + 45000;
+    while (!(verified[kLeft] && verified[kRight] && verified[kUp] && verified[kDown])) {
+        if (e2e::NowMs() > giveUp || carried > 3) {
+            Log("not every direction could be checked (carried away %d times)", carried);
+            return 1;
+        }
+        // The first unchecked direction with room; else any direction with room, to get there.
+        int d = -1;
+        for (int pass = 0; pass < 2 && d < 0; ++pass)
+            for (Dir o : order) {
+                const int c = f.c + kDc[o], r = f.r + kDr[o];
+                if (c >= 0 && c < kCols && r >= 0 && r < kRows && (pass == 1 || !verified[o])) {
+                    d = o;
+                    break;
+                }
+            }
         const int tc = f.c + kDc[d], tr = f.r + kDr[d];
         const bool home = tc == kStartCol && tr == kStartRow;
         // Wait until the target has a pad that carries the frog for a while and no item (a
@@ -447,12 +467,19 @@ int CheckMoves(Bot& bot) {
             return 1;
         }
         const FrogSpot from = f;
-        bot.Hop(d, from);
+        bot.Hop(static_cast<Dir>(d), from);
         img = bot.Settle(f, banner);
-        if (f.c != tc || f.r != tr) {
-            Log("after %s the frog is at (%d,%d), expected (%d,%d)", kDirName[d], f.c, f.r, tc, tr);
+        if (f.c < 0) {
+            Log("after %s the frog is gone", kDirName[d]);
             return 1;
         }
+        if (f.c != tc || f.r != tr) {
+            Log("after %s the frog is at (%d,%d), expected (%d,%d): carried by an item", kDirName[d],
+                f.c, f.r, tc, tr);
+            ++carried;
+            continue;
+        }
+        verified[d] = true;
         Log("frog arrived at (%d,%d)", f.c, f.r);
     }
     return 0;
