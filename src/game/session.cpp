@@ -46,7 +46,10 @@ int16_t RunGameSession() {
         RenderGameFrame();
         shell::ProcessMessages();
         if (OnSessionFrame) OnSessionFrame();
-        if (shell::AppActive != 0 && shell::Paused == 0) UpdateGame();
+        if (shell::AppActive != 0 && shell::Paused == 0) {
+            UpdateGame();
+            shell::HeldKeysRead();
+        }
         // Sleeps to just before the deadline and spins only the last fraction.
         platform::WaitUntil(start + sessionFrameMicros);
 

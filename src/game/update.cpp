@@ -413,7 +413,7 @@ void UpdateGame() {
         case GameOver:
             if (shell::HeldKeys != 0) {
                 shell::HeldKeys = 0;
-                shell::PendingCommand = shell::CmdBack;
+                shell::PostCommand(shell::CmdBack);
             }
             break;
         case Ready:

@@ -40,5 +40,23 @@ extern uint8_t EntryRow;          // the highscore row whose name is typed
 extern uint8_t* KeyBeingBound;    // the key slot waiting for a key, or null
 extern uint8_t KeyBeforeBinding;  // that slot's value before the capture began
 extern uint8_t BindingCancelled;  // 1 when Escape ended a capture
+extern uint16_t HeldKeysUnread;   // direction bits pressed since the last game frame
+extern uint16_t HeldKeysLetGo;    // of those, the ones already released again
+
+// Posts a command for the active loop. A pending quit is never overwritten: a menu key or a
+// pointer move in the same frame used to replace it, and the program ran on.
+inline void PostCommand(uint8_t command) {
+    if (PendingCommand != CmdQuit) PendingCommand = command;
+}
+// Drops a waiting command (typed before a page came, or the key just captured); a quit stays.
+inline void DropPendingCommand() {
+    if (PendingCommand != CmdQuit) PendingCommand = 0;
+}
+// A game frame has read HeldKeys: keys released before it saw them now let go.
+inline void HeldKeysRead() {
+    HeldKeys = static_cast<uint16_t>(HeldKeys & ~HeldKeysLetGo);
+    HeldKeysLetGo = 0;
+    HeldKeysUnread = 0;
+}
 
 }  // namespace shell

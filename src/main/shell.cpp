@@ -24,6 +24,8 @@ uint8_t EntryRow = 0;
 uint8_t* KeyBeingBound = nullptr;
 uint8_t KeyBeforeBinding = 0;
 uint8_t BindingCancelled = 0;
+uint16_t HeldKeysUnread = 0;
+uint16_t HeldKeysLetGo = 0;
 
 std::string ProgramFolder;
 std::string WindowsFolder;
@@ -128,8 +130,10 @@ platform::Picture* PictureHolder(int index) {
     return holders[index];
 }
 
+// The whole path counts: cut to 255 characters, a game installed below a longer path found
+// neither of its packs.
 std::string FolderOfPath(const std::string& path) {
-    std::string folder = path.substr(0, kFolderCapacity);
+    std::string folder = path;
     const size_t slash = folder.rfind('/');
     if (slash != std::string::npos) folder.resize(slash + 1);
     if (folder.empty() || folder.back() != '/') folder += '/';

@@ -46,6 +46,17 @@ bool SlotsHold(uint16_t key) {
            key == s.KeyExtra;
 }
 
+// The HeldKeys bits of the direction keys bound to `key` (several when slots share it).
+uint16_t DirectionBits(uint16_t key) {
+    const SettingsData& s = SettingsRecord;
+    uint16_t bits = 0;
+    if (key == s.KeyLeft) bits |= HeldLeft;
+    if (key == s.KeyRight) bits |= HeldRight;
+    if (key == s.KeyUp) bits |= HeldUp;
+    if (key == s.KeyDown) bits |= HeldDown;
+    return bits;
+}
+
 // Keys that never steer in a game, on the way down and up.
 bool IgnoredInGame(uint16_t key) {
     return key == VkPause || key == VkCapital || key == VkScroll || key == VkNone;
@@ -76,34 +87,32 @@ void BindKey(uint16_t key) {
 void GameKeyDown(uint16_t key) {
     switch (key) {
         case VkP: Paused = static_cast<uint8_t>(1 - Paused); return;
-        case VkF1: PendingCommand = CmdHelp; return;
-        case VkEscape: PendingCommand = CmdBack; return;
+        case VkF1: PostCommand(CmdHelp); return;
+        case VkEscape: PostCommand(CmdBack); return;
         case VkReturn:
-            if (game::phase == game::GameOver) PendingCommand = CmdBack;
+            if (game::phase == game::GameOver) PostCommand(CmdBack);
             return;
         default: break;
     }
     if (IgnoredInGame(key)) return;
-    const SettingsData& s = SettingsRecord;
-    if (key == s.KeyLeft) HeldKeys |= HeldLeft;
-    if (key == s.KeyRight) HeldKeys |= HeldRight;
-    if (key == s.KeyUp) HeldKeys |= HeldUp;
-    if (key == s.KeyDown) HeldKeys |= HeldDown;
+    const uint16_t bits = DirectionBits(key);
+    HeldKeys |= bits;
+    HeldKeysUnread |= bits;
 }
 
 void MenuKeyDown(uint16_t key) {
     switch (key) {
-        case VkTab: PendingCommand = CmdTab; break;
-        case VkReturn: PendingCommand = CmdSelect; break;
-        case VkEscape: PendingCommand = CmdBack; break;
+        case VkTab: PostCommand(CmdTab); break;
+        case VkReturn: PostCommand(CmdSelect); break;
+        case VkEscape: PostCommand(CmdBack); break;
         case VkSpace:
-            if (!NameEntryActive) PendingCommand = CmdSpace;
+            if (!NameEntryActive) PostCommand(CmdSpace);
             break;
-        case VkLeft: PendingCommand = CmdLeft; break;
-        case VkUp: PendingCommand = CmdUp; break;
-        case VkRight: PendingCommand = CmdRight; break;
-        case VkDown: PendingCommand = CmdDown; break;
-        case VkF1: PendingCommand = CmdHelp; break;
+        case VkLeft: PostCommand(CmdLeft); break;
+        case VkUp: PostCommand(CmdUp); break;
+        case VkRight: PostCommand(CmdRight); break;
+        case VkDown: PostCommand(CmdDown); break;
+        case VkF1: PostCommand(CmdHelp); break;
         default: break;
     }
 }
@@ -118,9 +127,9 @@ int32_t LeftButtonDown() {
         return -1;
     }
     if (InGame == 0 && PendingCommand == 0 && PointerOnItem == 1) {
-        PendingCommand = CmdSelect;
+        PostCommand(CmdSelect);
     } else if (PendingCommand == 0) {
-        PendingCommand = CmdClick;
+        PostCommand(CmdClick);
     }
     return 0;
 }
@@ -160,7 +169,7 @@ void HandleKeyDown(uint16_t key) {
         soundfx::PlayEffect(kSoundType, false);
         text.pop_back();
         name->Set(text);
-        PendingCommand = CmdNameEdited;
+        PostCommand(CmdNameEdited);
         return;
     }
     if (KeyBeingBound) {
@@ -177,11 +186,11 @@ void HandleKeyDown(uint16_t key) {
 void HandleKeyUp(uint16_t key) {
     if (KeyBeingBound || InGame == 0) return;
     if (key == VkEscape || IgnoredInGame(key)) return;
-    const SettingsData& s = SettingsRecord;
-    if (key == s.KeyLeft) HeldKeys &= static_cast<uint16_t>(~HeldLeft);
-    if (key == s.KeyRight) HeldKeys &= static_cast<uint16_t>(~HeldRight);
-    if (key == s.KeyDown) HeldKeys &= static_cast<uint16_t>(~HeldDown);
-    if (key == s.KeyUp) HeldKeys &= static_cast<uint16_t>(~HeldUp);
+    // A tap shorter than a frame would be set and cleared before the frame looks: its bits
+    // stay until the next game frame has read them.
+    const uint16_t bits = DirectionBits(key);
+    HeldKeysLetGo |= static_cast<uint16_t>(bits & HeldKeysUnread);
+    HeldKeys &= static_cast<uint16_t>(~(bits & ~HeldKeysUnread));
 }
 
 void HandleCharInput(uint8_t character) {
@@ -193,7 +202,7 @@ void HandleCharInput(uint8_t character) {
     text += static_cast<char>(character);
     soundfx::PlayEffect(kSoundType, false);
     name->Set(text);
-    PendingCommand = CmdNameEdited;
+    PostCommand(CmdNameEdited);
 }
 
 int32_t GameWindowProc(uint32_t message, uint32_t wParam, uint32_t lParam) {
@@ -222,7 +231,7 @@ int32_t GameWindowProc(uint32_t message, uint32_t wParam, uint32_t lParam) {
             MouseY = static_cast<int16_t>(lParam >> 16);
             if (!KeyBeingBound && InGame == 0 &&
                 (PendingCommand == 0 || PendingCommand == CmdPointerMoved)) {
-                PendingCommand = CmdPointerMoved;
+                PostCommand(CmdPointerMoved);
             }
             return 0;
         case WM_LBUTTONDOWN: return LeftButtonDown();
@@ -238,6 +247,8 @@ void AppActivated() {
         if (InGame != 0) soundfx::StartSeaLoop();
     }
     HeldKeys = 0;  // keys let go in the background are forgotten
+    HeldKeysUnread = 0;
+    HeldKeysLetGo = 0;
     AppActive = 1;
     routs::DisplayUsable();
 }

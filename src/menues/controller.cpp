@@ -139,7 +139,7 @@ void Leave(int16_t to) {
 }
 
 void WaitForDisplay() {
-    while (!routs::DisplayUsable()) MenuMessagePump();
+    while (PendingCommand != CmdQuit && !routs::DisplayUsable()) MenuMessagePump();
 }
 
 void MoveSelection(int delta) {
@@ -318,7 +318,7 @@ void OpenPage(int16_t page) {
     CurrentPage = page;
     SelectedItem = 0;
     PointerOnItem = 0;
-    PendingCommand = 0;  // what was typed before the page came is dropped
+    DropPendingCommand();  // what was typed before the page came is dropped; a quit stays
     if (page == PageHighscores) {
         NameEntryActive = false;
         CursorBlink = 0;
@@ -425,6 +425,8 @@ int16_t RunMenu(bool afterGame) {
         OpenPage(next);
         if (!PageLoop()) return EndMenus(kMenuQuit);
         ClosePage();
+        // Closing the window during the slide out ends the menus here, not after another page.
+        if (PendingCommand == CmdQuit) return EndMenus(kMenuQuit);
         if (leaveTo < 0) return EndMenus(static_cast<int16_t>(-leaveTo));
         next = leaveTo;
     }

@@ -145,7 +145,7 @@ void KeyCaptureProgress() {
         shell::KeyBeforeBinding = *shell::KeyBeingBound;
         *shell::KeyBeingBound = shell::kKeyWaiting;
     }
-    shell::PendingCommand = 0;
+    shell::DropPendingCommand();
     DrawMenuPage();
 }
 

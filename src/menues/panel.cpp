@@ -136,7 +136,9 @@ void BuildPanelPath(bool horizontal, bool slideIn) {
 }
 
 void SlidePanel() {
-    while (PathIndex < kPathPoints && PanelPath[PathIndex].x != -1) {
+    // A quit cuts the slide short: the program ends without waiting for the panel.
+    while (PathIndex < kPathPoints && PanelPath[PathIndex].x != -1 &&
+           shell::PendingCommand != shell::CmdQuit) {
         PanelX = PanelPath[PathIndex].x;
         PanelY = PanelPath[PathIndex].y;
         ComposeMenuFrame();

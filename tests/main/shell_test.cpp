@@ -44,17 +44,17 @@ TEST(CommandLine, OnlyWholeSwitchWordsCountInAnyCase) {
     shell::DebugMode = shell::SoftwarePointer = shell::WindowedMode = 0;
 }
 
-TEST(Folders, TheProgramFolderEndsAfterTheLastSlashOfAtMost255Characters) {
+TEST(Folders, TheProgramFolderEndsAfterTheLastSlashOfTheWholePath) {
     EXPECT_EQ(shell::FolderOfPath("/opt/vantrel/marivo"), "/opt/vantrel/");
     EXPECT_EQ(shell::FolderOfPath("/marivo"), "/");
     EXPECT_EQ(shell::FolderOfPath("/opt/vantrel/"), "/opt/vantrel/");
     EXPECT_EQ(shell::FolderOfPath("marivo"), "marivo/");
 
-    // A path longer than 255 characters is cut first; the folder comes from what is left.
+    // A path longer than 255 characters is taken whole: a cut would lose the folder's end.
     const std::string deep = "/" + std::string(250, 'd') + "/sub/marivo";
-    EXPECT_EQ(shell::FolderOfPath(deep), "/" + std::string(250, 'd') + "/");
-    const std::string longName = "/games/" + std::string(300, 'n');
-    EXPECT_EQ(shell::FolderOfPath(longName), "/games/");
+    EXPECT_EQ(shell::FolderOfPath(deep), "/" + std::string(250, 'd') + "/sub/");
+    const std::string longFolder = "/games/" + std::string(300, 'n') + "/";
+    EXPECT_EQ(shell::FolderOfPath(longFolder + "marivo"), longFolder);
 }
 
 TEST(Folders, TheSecondFolderFallsBackToTheProgramFolder) {
