@@ -13,6 +13,8 @@
 #include "main/window.h"
 #include "menues/controller.h"
 #include "menues/keys.h"
+#include "platform/mixer.h"
+#include "platform/signals.h"
 #include "platform/video.h"
 #include "routs/display.h"
 #include "routs/picpack.h"
@@ -70,6 +72,11 @@ int RunProgram(int argc, char** argv) {
     shell::DebugMode = 0;
     routs::RedrawHandler = routs::NoRedraw;
 
+    // Both before SDL starts its threads: the watcher is a fork of this process, and SDL
+    // leaves the signals alone once they have a handler.
+    platform::CatchQuitSignals();
+    platform::StartVolumeWatcher();
+
     shell::FindFolders();
 
     // SDL's video starts this early so that the pack messages can show a box.
@@ -99,6 +106,13 @@ int RunProgram(int argc, char** argv) {
         soundfx::VolumeStepToAttenuation(shell::SettingsRecord.EffectsVolume);
 
     soundfx::OpenMasterVolume();
+    // A first start (or a rejected file) must not make the whole desktop louder: "Gesamt"
+    // begins at the system's present level, rounded down to a step.
+    uint16_t left = 0, right = 65535;  // a mono control leaves `right` as it is
+    if (shell::SettingsMissing == 1 && soundfx::GetMasterVolume(left, right)) {
+        shell::SettingsRecord.MasterVolume =
+            soundfx::VolumeStepAtOrBelow(left < right ? left : right);
+    }
     const uint16_t master = soundfx::VolumeStepToMixer(shell::SettingsRecord.MasterVolume);
     soundfx::SetMasterVolume(master, master);
 

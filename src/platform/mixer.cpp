@@ -3,6 +3,14 @@
 #include "platform/mixer.h"
 
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <initializer_list>
 
 namespace platform {
 
@@ -14,6 +22,8 @@ long RawMin = 0;                         // the element's playback volume range
 long RawMax = 0;
 bool MonoElem = false;                     // one channel only
 const SystemVolumeOps* TestOps = nullptr;  // a control installed by a test, or none
+int WatcherSocket = -1;  // our end of the connection to the volume watcher, or none
+int OpenChannels = 0;    // channels of the open control, 0 while closed
 
 void QuietErrorHandler(const char*, int, const char*, int, const char*, ...) {}
 
@@ -100,7 +110,106 @@ const SystemVolumeOps& Ops() {
     return TestOps != nullptr ? *TestOps : kAlsaOps;
 }
 
+// ---- The volume watcher ----
+
+// What the watcher hears: the volume found at an opening, a value we set (as read back), a
+// close. Each message is five bytes: the kind and two 16-bit values.
+constexpr char kOpened = 'O', kSet = 'S', kClosed = 'C';
+constexpr size_t kMessageSize = 5;
+
+void TellWatcher(char kind, uint16_t left, uint16_t right) {
+    if (WatcherSocket < 0) return;
+    const unsigned char m[kMessageSize] = {
+        static_cast<unsigned char>(kind), static_cast<unsigned char>(left & 0xFF),
+        static_cast<unsigned char>(left >> 8), static_cast<unsigned char>(right & 0xFF),
+        static_cast<unsigned char>(right >> 8)};
+    // Never blocks and never raises SIGPIPE: a watcher that is gone costs us nothing.
+    while (::send(WatcherSocket, m, kMessageSize, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+           errno == EINTR) {
+    }
+}
+
+// Reads the control as the watcher compares it; a mono control counts both values alike.
+bool ReadBoth(int channels, uint16_t& left, uint16_t& right) {
+    if (!Ops().read(left, right)) return false;
+    if (channels == 1) right = left;
+    return true;
+}
+
+// The watcher's whole life: follow the messages until the connection closes, then put the
+// volume back if we left it changed and nobody touched it since.
+[[noreturn]] void RunWatcher(int fd) {
+    // Quiet and detached from what the game held: no terminal, no files, no folder. The
+    // signals a terminal or a script sends to the whole group must not end it before its job.
+    for (const int sig : {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU})
+        ::signal(sig, SIG_IGN);
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        for (int std = 0; std <= 2; ++std) ::dup2(null, std);
+    }
+    if (fd > 3) ::close_range(3, static_cast<unsigned>(fd) - 1, 0);
+    ::close_range(static_cast<unsigned>(fd) + 1, ~0u, 0);
+    if (::chdir("/") != 0) {
+        // Staying in the game's folder only keeps it busy; nothing else depends on it.
+    }
+
+    bool watching = false;  // the control is open and the game has not closed it
+    uint16_t saved[2] = {0, 0}, last[2] = {0, 0};
+    unsigned char m[kMessageSize];
+    size_t have = 0;
+    for (;;) {
+        const ssize_t n = ::recv(fd, m + have, kMessageSize - have, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        have += static_cast<size_t>(n);
+        if (have < kMessageSize) continue;
+        have = 0;
+        const uint16_t left = static_cast<uint16_t>(m[1] | (m[2] << 8));
+        const uint16_t right = static_cast<uint16_t>(m[3] | (m[4] << 8));
+        if (m[0] == kOpened) {
+            watching = true;
+            saved[0] = last[0] = left;
+            saved[1] = last[1] = right;
+        } else if (m[0] == kSet) {
+            last[0] = left;
+            last[1] = right;
+        } else if (m[0] == kClosed) {
+            watching = false;
+        }
+    }
+    if (watching && (last[0] != saved[0] || last[1] != saved[1])) {
+        int channels = 0;
+        if (Ops().open(channels)) {
+            uint16_t now[2] = {0, 0};
+            // Only our own value is undone: a player who changed the mixer keeps the change.
+            if (ReadBoth(channels, now[0], now[1]) && now[0] == last[0] && now[1] == last[1])
+                Ops().write(saved[0], saved[1]);
+            Ops().close();
+        }
+    }
+    ::_exit(0);
+}
+
 }  // namespace
+
+bool StartVolumeWatcher() {
+    if (WatcherSocket >= 0) return true;
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return false;
+    }
+    if (pid == 0) {
+        ::close(ends[0]);
+        RunWatcher(ends[1]);
+    }
+    ::close(ends[1]);
+    WatcherSocket = ends[0];
+    return true;
+}
 
 void SilenceAlsaErrors() {
     static bool installed = false;
@@ -123,15 +232,26 @@ long ScaleFromMixer(uint16_t value, long min, long max) {
 }
 
 bool OpenSystemVolume(int& channels) {
-    return Ops().open(channels);
+    if (!Ops().open(channels)) return false;
+    OpenChannels = channels;
+    uint16_t left = 0, right = 0;
+    if (ReadBoth(channels, left, right)) TellWatcher(kOpened, left, right);
+    return true;
 }
 bool ReadSystemVolume(uint16_t& left, uint16_t& right) {
     return Ops().read(left, right);
 }
 bool WriteSystemVolume(uint16_t left, uint16_t right) {
-    return Ops().write(left, right);
+    if (!Ops().write(left, right)) return false;
+    // The watcher compares with what the control holds now, in the control's own steps.
+    uint16_t nowLeft = left, nowRight = right;
+    if (!ReadBoth(OpenChannels, nowLeft, nowRight) && OpenChannels == 1) nowRight = nowLeft;
+    TellWatcher(kSet, nowLeft, nowRight);
+    return true;
 }
 void CloseSystemVolume() {
+    if (OpenChannels != 0) TellWatcher(kClosed, 0, 0);
+    OpenChannels = 0;
     Ops().close();
 }
 

@@ -15,8 +15,15 @@ bool OpenSystemVolume(int& channels);
 bool ReadSystemVolume(uint16_t& left, uint16_t& right);
 // Writes the first channel and, for two channels, every other channel; false on failure.
 bool WriteSystemVolume(uint16_t left, uint16_t right);
-// Closes the control; safe to call twice.
+// Closes the control; safe to call twice. The watcher takes a close to mean that the owner
+// has put back what it wanted.
 void CloseSystemVolume();
+
+// Starts the watcher: a small process that puts the system volume found at the opening back
+// when this process ends without having closed the control (a kill, a crash), unless someone
+// changed the volume since we last set it. Call before any thread exists (it forks); it ends
+// with us. False when it could not be started. Safe to call twice.
+bool StartVolumeWatcher();
 
 // A system volume control as the functions above use it; tests put in a control of their own.
 struct SystemVolumeOps {

@@ -22,6 +22,7 @@
 
 #include "platform/gamepad.h"
 #include "platform/keymap.h"
+#include "platform/signals.h"
 #include "platform/textcode.h"
 
 namespace platform {
@@ -519,6 +520,7 @@ void PresentPictureNow(const uint16_t* pixels, int pitch) {
 // ---- Events ----
 
 bool PollEvent(Event& event) {
+    if (TakeQuitSignal()) Push(EventKind::Close);
     if (TakePending(event)) return true;
     if (!videoStarted) return false;
     SDL_Event e;
@@ -530,14 +532,14 @@ bool PollEvent(Event& event) {
 }
 
 bool WaitEvent(Event& event) {
-    if (TakePending(event)) return true;
-    if (!videoStarted) return false;
-    SDL_Event e;
-    while (SDL_WaitEvent(&e)) {
-        Translate(e);
+    constexpr int kSignalLookMs = 50;  // a signal wakes no SDL wait: look for one this often
+    for (;;) {
+        if (TakeQuitSignal()) Push(EventKind::Close);
         if (TakePending(event)) return true;
+        if (!videoStarted) return false;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, kSignalLookMs)) Translate(e);
     }
-    return false;
 }
 
 void EnableTextInput(bool enable) {

@@ -12,6 +12,13 @@ constexpr uint16_t VolumeStepToMixer(int step) {
     return step <= 0 ? 0 : static_cast<uint16_t>(step * 6553 + 5);
 }
 
+// The highest step (0..10) whose mixer value is not above `mixer`.
+constexpr uint8_t VolumeStepAtOrBelow(uint16_t mixer) {
+    uint8_t step = 10;
+    while (step > 0 && VolumeStepToMixer(step) > mixer) --step;
+    return step;
+}
+
 extern uint8_t MasterVolumeControl;   // 1 while the system control is open
 extern uint16_t SavedMasterVolume;    // the system value found at start-up
 

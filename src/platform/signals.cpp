@@ -1,0 +1,56 @@
+// Termination signals: the handler only counts; the message pump does the rest.
+#include "platform/signals.h"
+
+#include <SDL.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+volatile sig_atomic_t signalsSeen = 0;   // caught signals so far
+volatile sig_atomic_t signalsTaken = 0;  // of those, handed to the pump as a quit
+bool installed = false;                  // the handlers are in place
+
+void OnQuitSignal(int sig) {
+    signalsSeen = signalsSeen + 1;
+    if (signalsSeen < 2) return;
+    // Asked again while quitting: end now. The volume watcher puts the system volume back
+    // once our end closes its connection.
+    signal(sig, SIG_DFL);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+void Catch(int sig, bool keepIgnored) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) != 0) return;
+    if (keepIgnored && old.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+void CatchQuitSignals() {
+    if (installed) return;
+    installed = true;
+    // SDL would put its own handlers over SIGINT and SIGTERM; ours cover all four alike.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    Catch(SIGTERM, false);
+    Catch(SIGINT, true);
+    Catch(SIGHUP, true);
+    Catch(SIGQUIT, true);
+}
+
+bool TakeQuitSignal() {
+    if (signalsSeen == 0 || signalsTaken != 0) return false;
+    signalsTaken = 1;
+    return true;
+}
+
+}  // namespace platform

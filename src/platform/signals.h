@@ -1,0 +1,14 @@
+// Termination signals as quit requests: the message pump turns them into a close event, so
+// a signal ends the program the way closing the window does.
+#pragma once
+
+namespace platform {
+
+// Catches SIGTERM, SIGINT, SIGHUP and SIGQUIT; call before SDL starts. A signal inherited
+// as ignored (SIGINT, SIGHUP or SIGQUIT of a background job or under nohup) stays ignored;
+// SIGTERM is always caught. A second signal ends the program at once. Safe to call twice.
+void CatchQuitSignals();
+// True once for each first arrival of a caught signal; the pump asks on every poll.
+bool TakeQuitSignal();
+
+}  // namespace platform
