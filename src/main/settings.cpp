@@ -136,24 +136,53 @@ void LoadSettings() {
     if (SettingsMissing == 1) SetDefaultSettings();
 }
 
+namespace {
+
+constexpr int kMaxLinkHops = 40;  // as the system's own limit for nested links
+
+// The file a path finally names: links followed, also a link to a file not yet there.
+std::string FollowLinks(std::string path) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<size_t>(n) >= target.size()) return path;
+        std::string next(target.data(), static_cast<size_t>(n));
+        path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
+    }
+    return path;
+}
+
 // Truncating the old file and writing into it could leave a short or empty file behind when
 // the write failed half-way, and the next start would lose every setting. The record goes to
-// a new file in the same folder, which then replaces the old one in one step.
-bool WriteSettingsFile(const std::string& path, const uint8_t* bytes, size_t length) {
+// a new file in the same folder, which then replaces the old one in one step. False with
+// `error` set; `refused` tells that the folder itself took no new file or no renaming.
+bool ReplaceFile(const std::string& path, const uint8_t* bytes, size_t length, mode_t mode,
+                 int& error, bool& refused) {
+    refused = false;
     std::string temp = path + ".XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
+    if (fd < 0) {
+        error = errno;
+        refused = error == EACCES || error == EPERM;
+        return false;
+    }
     temp.assign(name.data());
-    static_cast<void>(::fchmod(fd, 0644));  // mkstemp gave 0600; the usual mode is a courtesy
+    static_cast<void>(::fchmod(fd, mode));  // mkstemp gave 0600; the old file's mode is kept
     bool ok = WriteAll(fd, bytes, length) && ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) {
-        // A read-only old file is made writable first, as the old program cleared attributes;
-        // failures here are ignored, the rename decides.
-        static_cast<void>(::chmod(path.c_str(), 0644));
-        ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+        // A sticky folder lets us add files but not replace another's.
+        refused = error == EACCES || error == EPERM;
     }
     if (!ok) {
         ::unlink(temp.c_str());
@@ -167,6 +196,62 @@ bool WriteSettingsFile(const std::string& path, const uint8_t* bytes, size_t len
     return true;
 }
 
+// A folder the player may not write can still hold a file the player may: the record is
+// then written into that file, as the old program always did. Should the write fail, the old
+// bytes are put back.
+bool OverwriteFile(const std::string& path, const uint8_t* bytes, size_t length, int& error) {
+    int fd = ::open(path.c_str(), O_RDWR);
+    if (fd < 0 && errno == EACCES) {
+        // A read-only file of ours is made writable first, as the old program cleared
+        // attributes; a failure shows in the next open.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) static_cast<void>(::chmod(path.c_str(), st.st_mode | S_IWUSR));
+        fd = ::open(path.c_str(), O_RDWR);
+    }
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    uint8_t old[kSettingsSize];
+    const ssize_t oldLength = ::pread(fd, old, sizeof old, 0);
+    bool ok = ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes, length) &&
+              ::ftruncate(fd, static_cast<off_t>(length)) == 0 && ::fsync(fd) == 0;
+    if (!ok) {
+        error = errno;
+        if (oldLength > 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
+            WriteAll(fd, old, static_cast<size_t>(oldLength))) {
+            static_cast<void>(::fsync(fd));
+        }
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    return ok;
+}
+
+void ReportFailedSave(const std::string& path, int error) {
+    std::fprintf(stderr, "%s: Einstellungen nicht gespeichert: %s (%s)\n", kProductName,
+                 path.c_str(), std::strerror(error));
+}
+
+}  // namespace
+
+bool WriteSettingsFile(const std::string& path, const uint8_t* bytes, size_t length,
+                       int* error) {
+    // The record replaces the file a link names; the link itself stays.
+    const std::string file = FollowLinks(path);
+    struct stat st {};
+    const bool existed = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const mode_t mode = existed ? ((st.st_mode & 07777) | S_IWUSR) : 0644;
+    int failure = 0;
+    bool refused = false;
+    bool ok = ReplaceFile(file, bytes, length, mode, failure, refused);
+    if (!ok && refused && existed) ok = OverwriteFile(file, bytes, length, failure);
+    if (!ok && error) *error = failure;
+    return ok;
+}
+
 void SaveSettings() {
     WriteMarker(RecordBytes() + kHeadOffset, kHeadMarker);
     WriteMarker(RecordBytes() + kTailOffset, kTailMarker);
@@ -175,12 +260,19 @@ void SaveSettings() {
     uint8_t scrambled[kSettingsSize];
     std::memcpy(scrambled, RecordBytes(), kSettingsSize);
     ScrambleSettings(scrambled, kSettingsSize);
-    if (WriteSettingsFile(ProgramFolder + kSettingsFileName, scrambled, kSettingsSize)) {
+    const std::string first = ProgramFolder + kSettingsFileName;
+    int error = 0;
+    if (WriteSettingsFile(first, scrambled, kSettingsSize, &error)) {
         SettingsSaveFailed = 0;
+        return;
     }
-    if (SettingsSaveFailed == 1) {
-        WriteSettingsFile(WindowsFolder + kSettingsFileName, scrambled, kSettingsSize);
-    }
+    // An installed game whose folder holds no settings file needs no word; a file there that
+    // keeps old settings (read first at the next start) does.
+    struct stat st {};
+    const std::string second = WindowsFolder + kSettingsFileName;
+    if (::stat(first.c_str(), &st) == 0 || second == first) ReportFailedSave(first, error);
+    if (second != first && !WriteSettingsFile(second, scrambled, kSettingsSize, &error))
+        ReportFailedSave(second, error);
 }
 
 }  // namespace shell

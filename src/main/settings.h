@@ -84,7 +84,8 @@ extern uint8_t SettingsSaveFailed;
 // Fills the live record from the first valid file (program folder, then the second folder)
 // or with the defaults.
 void LoadSettings();
-// Writes the live record with its markers, program folder first; failures are silent.
+// Writes the live record with its markers, program folder first; a folder that fails is
+// named on standard error before the next is tried.
 void SaveSettings();
 // Fills the live record with the default values.
 void SetDefaultSettings();
@@ -95,7 +96,10 @@ void DescrambleSettings(uint8_t* buffer, size_t length);
 // Reads and checks one file into the live record; true when it was valid.
 bool ReadSettingsFile(const std::string& path);
 // Writes the (already scrambled) record bytes to `path` without ever leaving a partly
-// written file behind; true on success.
-bool WriteSettingsFile(const std::string& path, const uint8_t* bytes, size_t length);
+// written file behind: through a new file that replaces the old one, or, where the folder
+// takes no new file, into the old file itself. A link is followed and stays a link. True on
+// success; on failure `error` holds the reason.
+bool WriteSettingsFile(const std::string& path, const uint8_t* bytes, size_t length,
+                       int* error = nullptr);
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -264,6 +265,69 @@ TEST_F(SettingsFile, AnUnwritableProgramFolderFallsBackToTheSecondFolder) {
     std::memset(&SettingsRecord, 0, sizeof SettingsRecord);
     shell::LoadSettings();
     EXPECT_EQ(shell::SettingsMissing, 0);
+}
+
+// Runs `body` as a user who may not write the folders root made (as root: in a child process
+// with the user "nobody"; otherwise as we are). The child's exit code is its answer.
+template <typename Body>
+int AsNormalUser(Body body) {
+    if (::geteuid() != 0) return body();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(90);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(SettingsFile, AWritableFileInAReadOnlyFolderTakesTheChange) {
+    // A shared machine's set-up: the program folder is closed to the player, its settings
+    // file is open. The change must land there, since the next start reads that file first.
+    const std::vector<uint8_t> old = NoisyRecord(5);
+    WriteFile(programFile, Scrambled(old));
+    ASSERT_EQ(::chmod(temp.Root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(windowsDir.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(programFile.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(programDir.c_str(), 0555), 0);
+    shell::LoadSettings();
+    SettingsRecord.HighscoreScore[2] = 4242;
+    const std::vector<uint8_t> changed = LiveBytes();
+
+    EXPECT_EQ(AsNormalUser([] {
+                  shell::SaveSettings();
+                  return static_cast<int>(shell::SettingsSaveFailed);
+              }),
+              0);
+    shell::LoadSettings();
+    EXPECT_EQ(LiveBytes(), changed);
+    EXPECT_EQ(Entries(programDir), std::vector<std::string>{"marivo.ini"});
+    EXPECT_FALSE(Exists(windowsFile));
+}
+
+TEST_F(SettingsFile, ALinkedFileIsWrittenThroughTheLink) {
+    const std::string elsewhere = temp.Sub("shared") + "/marivo-settings";
+    const std::vector<uint8_t> old = NoisyRecord(6);
+    WriteFile(elsewhere, Scrambled(old));
+    ASSERT_EQ(::symlink("../shared/marivo-settings", programFile.c_str()), 0);
+    shell::LoadSettings();
+    ASSERT_EQ(LiveBytes(), old);
+
+    SettingsRecord.HighscoreScore[3] = 99;
+    shell::SaveSettings();
+    EXPECT_EQ(shell::SettingsSaveFailed, 0);
+    struct stat st;
+    ASSERT_EQ(::lstat(programFile.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link became a plain file";
+    EXPECT_EQ(ReadFile(elsewhere), Scrambled(LiveBytes()));
+    EXPECT_EQ(Entries(temp.Root() + "/shared"), std::vector<std::string>{"marivo-settings"});
+
+    // A link whose file is not there yet gets its file.
+    ::unlink(elsewhere.c_str());
+    shell::SaveSettings();
+    EXPECT_EQ(shell::SettingsSaveFailed, 0);
+    EXPECT_EQ(ReadFile(elsewhere), Scrambled(LiveBytes()));
 }
 
 TEST_F(SettingsFile, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
