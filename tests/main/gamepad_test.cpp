@@ -60,7 +60,11 @@ protected:
         NameEntryActive = false;
         InGame = 0;
     }
-    static void Pump() { ProcessMessages(); }
+    // Each control change comes in a frame of its own: a game frame has read the keys before.
+    static void Pump() {
+        HeldKeysRead();
+        ProcessMessages();
+    }
     static void Button(int p, int button, bool down) {
         ASSERT_TRUE(platform::SetVirtualPadButton(p, button, down));
         Pump();

@@ -38,6 +38,7 @@ protected:
         PendingCommand = 0;
         LastCommand = 0;
         HeldKeys = 0;
+        HeldKeysUnread = HeldKeysLetGo = 0;
         Paused = 0;
         InGame = 0;
         AppActive = 1;
@@ -155,7 +156,42 @@ TEST_F(Routing, BoundKeysSteerAndPOnlyPauses) {
     HandleKeyDown(19);
     EXPECT_EQ(HeldKeys, HeldLeft | HeldUp);
 
+    HeldKeysRead();  // a frame has seen the key held
     HandleKeyUp(65);
+    EXPECT_EQ(HeldKeys, 0);
+}
+
+TEST_F(Routing, ATapShorterThanAFrameCountsForOneFrame) {
+    InGame = 1;
+    // Pressed and released before any frame looked: the frame still sees it, once.
+    HandleKeyDown(39);
+    HandleKeyUp(39);
+    EXPECT_EQ(HeldKeys, HeldRight);
+    HeldKeysRead();
+    EXPECT_EQ(HeldKeys, 0);
+
+    // Held across frames: the release lets go at once, as it always did.
+    HandleKeyDown(37);
+    HeldKeysRead();
+    EXPECT_EQ(HeldKeys, HeldLeft);
+    HeldKeysRead();
+    HandleKeyUp(37);
+    EXPECT_EQ(HeldKeys, 0);
+
+    // A tap while another key is held leaves the held one alone.
+    HandleKeyDown(38);
+    HeldKeysRead();
+    HandleKeyDown(40);
+    HandleKeyUp(40);
+    HeldKeysRead();
+    EXPECT_EQ(HeldKeys, HeldUp);
+
+    // The background forgets a tap as it forgets held keys.
+    HandleKeyDown(39);
+    HandleKeyUp(39);
+    AppDeactivated();
+    AppActivated();
+    HeldKeysRead();
     EXPECT_EQ(HeldKeys, 0);
 }
 
