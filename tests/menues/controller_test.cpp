@@ -533,21 +533,55 @@ TEST_F(Menus, OverlappingBandsGoToTheLowerEntry) {
     EXPECT_EQ(shell::PointerOnItem, 0);
 }
 
-TEST_F(Menus, CloseRequestDuringASlideOutIsDroppedButWhileWaitingQuits) {
-    bool sent = false;
-    script.everyPump = [&sent] {
-        // While the settings page slides out towards the sound page, the window is closed.
-        if (!sent && menues::CurrentPage == PageSettings && !PanelAtRest() &&
-            menues::PanelPath[0].y < menues::PanelPath[1].y) {
-            shell::PendingCommand = shell::CmdQuit;
-            sent = true;
-        }
+// A close request ends the menus within a frame or two of its arrival from any state: it is
+// never dropped by the next page's opening or replaced by a key of the same frame.
+TEST_F(Menus, ACloseRequestEndsTheMenusFromAnyState) {
+    const auto sliding = [](int16_t page, bool in) {
+        return [page, in] {
+            return menues::CurrentPage == page && !PanelAtRest() &&
+                   (menues::PanelPath[0].y > menues::PanelPath[1].y) == in;
+        };
     };
-    const int16_t r = Run(PathTo(PageSound) + Steps{Do([] {})});
-    EXPECT_TRUE(sent);
-    EXPECT_EQ(r, 1);
-    EXPECT_TRUE(script.usedUp);  // the sound page opened and waited for its input
-    EXPECT_EQ(Last().page, PageSound);
+    struct Case {
+        const char* what;
+        Steps steps;
+        std::function<bool()> when;    // the pump at which the window is closed
+        std::function<void()> andThen;  // what else arrives in that same frame
+    };
+    const Case cases[] = {
+        {"settings page sliding out", PathTo(PageSound) + Steps{Do([] {})},
+         sliding(PageSettings, false), [] {}},
+        {"sound page sliding in", PathTo(PageSound) + Steps{Do([] {})}, sliding(PageSound, true),
+         [] {}},
+        {"a menu key in the same frame", Steps{Do([] {})},
+         [] { return menues::CurrentPage == PageMain && PanelAtRest(); },
+         [] { shell::GameWindowProc(shell::WM_KEYDOWN, VkDown, 0); }},
+        {"a key being captured", PathTo(PageKeys) + Steps{Key(VkReturn), Do([] {})},
+         [] { return shell::KeyBeingBound != nullptr; },
+         [] { shell::GameWindowProc(shell::WM_KEYDOWN, 'Q', 0); }},
+        {"the pointer moved in the same frame", Steps{Do([] {})},
+         [] { return menues::CurrentPage == PageMain && PanelAtRest(); },
+         [] { shell::GameWindowProc(shell::WM_MOUSEMOVE, 0, (200u << 16) | 300u); }},
+    };
+    for (const Case& c : cases) {
+        ResetMenuState();
+        script = Script{};
+        long closedAt = -1;
+        script.everyPump = [&] {
+            if (closedAt < 0 && c.when()) {
+                shell::GameWindowProc(shell::WM_CLOSE, 0, 0);
+                c.andThen();
+                closedAt = script.pumps;
+            }
+        };
+        const int16_t r = Run(c.steps);
+        EXPECT_EQ(r, 1) << c.what;
+        ASSERT_GE(closedAt, 0) << c.what;
+        EXPECT_FALSE(script.usedUp) << c.what << ": the menus ran on to the end of the script";
+        EXPECT_LE(script.pumps - closedAt, 2) << c.what;
+        menues::RestoreInterruptedCapture();
+    }
+    EXPECT_EQ(s.KeyRight, 39);  // the capture cut short kept its old key
 }
 
 TEST_F(Menus, InactiveProgramLeavesCommandsPending) {
