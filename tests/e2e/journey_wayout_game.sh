@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Every way out in a game: the quit is honoured within 3 s, the system
+# volume is back within 1 s after the end (a kill and a crash included), the settings file is
+# whole afterwards, and no helper process stays behind.
+source "$(dirname "$0")/lib.sh"
+e2e_begin wayout_game
+source "$(dirname "$0")/wayout.sh"
+start_xvfb
+make_golden_ini
+for way in button term int int-ignored hup quit kill segv abrt; do
+  log "-- game: $way"
+  way_out game "$way"
+done
+cat "$RESULTS"
