@@ -2,7 +2,7 @@
 // field of the first two levels (8 x 5 cells of 80 x 84 pixels from (0, 2)), finds the frog
 // and the pads in screenshots, and hops towards the flag over big pads.
 //
-//   e2e_pondbot -d DISPLAY [--keys L,R,U,D] [--timeout S] [--log FILE] MODE
+//   e2e_pondbot -d DISPLAY [--keys L,R,U,D] [--tap] [--timeout S] [--log FILE] MODE
 //
 //   win     play until the level number in the status bar changes (exit 0), or until
 //           "Game Over" (exit 1) or the timeout (exit 3)
@@ -13,7 +13,8 @@
 //   state   print what the screen shows (frog cell, pads, text, level digits)
 //
 // Keys are xdotool key names; a key is held for 60 ms so that at least one 13 ms frame of the
-// game sees it down.
+// game sees it down. With --tap a key is pressed and released at once (xdotool's "key"), as a
+// quick finger does, and in "moves" a tap that does not move the frog fails the check.
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -36,6 +37,7 @@ constexpr int kStartCol = 0, kStartRow = kRows - 1;
 std::string g_display;
 std::string g_keys[4] = {"Left", "Right", "Up", "Down"};  // by direction below
 std::FILE* g_log = stderr;
+bool g_tap = false;  // press and release at once instead of holding
 
 enum Dir { kLeft = 0, kRight = 1, kUp = 2, kDown = 3 };
 const int kDc[4] = {-1, 1, 0, 0};
@@ -59,7 +61,8 @@ void Log(const char* fmt, ...) {
 
 void Press(Dir d) {
     const std::string& k = g_keys[d];
-    const std::string cmd = "xdotool keydown '" + k + "' && sleep 0.06 && xdotool keyup '" + k + "'";
+    const std::string cmd = g_tap ? "xdotool key '" + k + "'"
+                                  : "xdotool keydown '" + k + "' && sleep 0.06 && xdotool keyup '" + k + "'";
     if (std::system(cmd.c_str()) != 0) Log("xdotool failed for %s", k.c_str());
 }
 
@@ -219,7 +222,8 @@ struct Bot {
 
     // One hop in direction d from the frog's cell; waits until the frog rests elsewhere or
     // vanished (died). Returns the new screen.
-    void Hop(Dir d, const FrogSpot& from) {
+    // True when the frog left its cell.
+    bool Hop(Dir d, const FrogSpot& from) {
         Log("hop %s from (%d,%d)", kDirName[d], from.c, from.r);
         Press(d);
         const int64_t until = e2e::NowMs() + 700;
@@ -227,9 +231,10 @@ struct Bot {
             e2e::SleepMs(60);
             const Image img = e2e::CaptureOrDie(g_display);
             const FrogSpot f = FindFrog(img);
-            if (f.c != from.c || f.r != from.r) return;  // left the cell (hopping or gone)
+            if (f.c != from.c || f.r != from.r) return true;  // left the cell (hopping or gone)
         }
         Log("the frog did not leave (%d,%d)", from.c, from.r);
+        return false;
     }
 };
 
@@ -467,7 +472,10 @@ int CheckMoves(Bot& bot) {
             return 1;
         }
         const FrogSpot from = f;
-        bot.Hop(static_cast<Dir>(d), from);
+        if (!bot.Hop(static_cast<Dir>(d), from) && g_tap) {
+            Log("a tap %s was lost", kDirName[d]);
+            return 1;
+        }
         img = bot.Settle(f, banner);
         if (f.c < 0) {
             Log("after %s the frog is gone", kDirName[d]);
@@ -527,6 +535,8 @@ int main(int argc, char** argv) {
             file = argv[++i];
         } else if (a == "--keys" && i + 1 < argc) {
             if (!SplitKeys(argv[++i])) return 2;
+        } else if (a == "--tap") {
+            g_tap = true;
         } else if (a == "--timeout" && i + 1 < argc) {
             timeout = std::atoi(argv[++i]);
         } else if (a == "--log" && i + 1 < argc) {
@@ -548,6 +558,6 @@ int main(int argc, char** argv) {
     if (mode == "win") return PlayToWin(bot);
     if (mode == "die") return PlayToDie(bot);
     if (mode == "moves") return CheckMoves(bot);
-    std::fprintf(stderr, "usage: e2e_pondbot -d DISPLAY [--keys L,R,U,D] [--timeout S] win|die|moves|state\n");
+    std::fprintf(stderr, "usage: e2e_pondbot -d DISPLAY [--keys L,R,U,D] [--tap] [--timeout S] win|die|moves|state\n");
     return 2;
 }

@@ -2,7 +2,9 @@
 # system mixer, whose value lives in a file; each way out is timed, and the mixer and the
 # settings file are checked after it.
 #
-# Environment: E2E_STANDIN_MIXER, the stand-in library (set by CTest).
+# Environment: E2E_STANDIN_MIXER, the stand-in library (set by CTest). WAYOUT_MEASURE=1 only
+# records what each way out did instead of failing (to measure another build), and
+# WAYOUT_GOLDEN names a settings file of step 5 to start from.
 
 : "${E2E_STANDIN_MIXER:?the stand-in mixer library}"
 [ -f "$E2E_STANDIN_MIXER" ] || fail "missing $E2E_STANDIN_MIXER"
@@ -12,6 +14,13 @@ PLAYER_STEP=5    # the player's "Gesamt" step in the settings file: 32770 in the
 MIXER=$WORK/master-volume
 RESULTS=$WORK/results.txt
 ulimit -c 0      # the crash cases leave no core file
+
+# A broken promise: fails the journey, or is noted when only measuring.
+NOTES=
+broken() {
+  [ "${WAYOUT_MEASURE:-0}" = 1 ] || fail "$*"
+  NOTES="$NOTES; $*"
+}
 
 set_mixer() { printf '%s %s\n' "$1" "${2:-$1}" >"$MIXER"; }
 mixer() { cat "$MIXER"; }
@@ -100,6 +109,7 @@ enter_state() {
 # in STATE, then WAY out. Records a result line and fails on the first broken promise.
 way_out() {
   local state=$1 way=$2 sent graceful=1
+  NOTES=
   case $way in kill|segv|abrt) graceful=0 ;; esac
   cp "$GOLDEN_INI" "$PROG_DIR/marivo.ini"
   set_mixer "$SYSTEM"
@@ -118,36 +128,49 @@ way_out() {
   if [ "$way" = int-ignored ]; then
     # An interrupt the starting shell told us to ignore stays ignored; a SIGTERM still ends.
     await_end 1000 "$sent"
-    [ -z "$ENDED_MS" ] || fail "$state/$way: an ignored SIGINT ended the game"
-    [ "$(mixer)" = "32770 32770" ] || fail "$state/$way: the mixer changed to '$(mixer)'"
+    [ -z "$ENDED_MS" ] || broken "$state/$way: an ignored SIGINT ended the game"
+    [ "$(mixer)" = "32770 32770" ] || broken "$state/$way: the mixer changed to '$(mixer)'"
     sent=$(now_ms)
-    kill -TERM "$GAME_PID"
+    game_alive && kill -TERM "$GAME_PID"
   fi
   await_end 3000 "$sent"
-  [ -n "$ENDED_MS" ] || { snap "$state-$way-running"; fail "$state/$way: the game still runs 3 s later"; }
+  if [ -z "$ENDED_MS" ]; then
+    snap "$state-$way-running"
+    broken "$state/$way: the game still runs 3 s later"
+    kill -KILL "$GAME_PID"
+    await_end 3000 "$(now_ms)"
+    ENDED_MS="never"
+  fi
   local ended
   ended=$(now_ms)
   await_volume "$ended"
-  [ -n "$BACK_MS" ] || fail "$state/$way: the mixer holds '$(mixer)' 1 s after the end"
-  dump_settings "$PROG_DIR/marivo.ini"
-  expect_setting Valid 1
-  expect_setting MasterVolume "$PLAYER_STEP"
-  if [ "$graceful" = 1 ]; then
-    [ "$GAME_STATUS" -eq 0 ] || fail "$state/$way: a quit ended with status $GAME_STATUS"
+  if [ -z "$BACK_MS" ]; then
+    broken "$state/$way: the mixer holds '$(mixer)' 1 s after the end"
+    BACK_MS="not back ($(mixer))"
   fi
-  [ -z "$(find "$PROG_DIR" -name 'marivo.ini.*')" ] || fail "$state/$way: temporary files left"
+  local whole="settings whole"
+  if ! "$DUMP_TOOL" "$PROG_DIR/marivo.ini" >"$WORK/dump.txt" || [ "$(setting MasterVolume)" != "$PLAYER_STEP" ]; then
+    broken "$state/$way: the settings file is not whole"
+    whole="settings damaged"
+  fi
+  if [ "$graceful" = 1 ] && [ "$GAME_STATUS" -ne 0 ]; then
+    broken "$state/$way: a quit ended with status $GAME_STATUS"
+  fi
+  [ -z "$(find "$PROG_DIR" -name 'marivo.ini.*')" ] || broken "$state/$way: temporary files left"
   sleep 0.3
   local left
   left=$(leftover_watchers)
-  [ -z "$left" ] || fail "$state/$way: processes $left outlived the game"
-  printf '%-6s %-12s ended %5s ms  volume back %4s ms after  status %3s  settings whole\n' \
-    "$state" "$way" "$ENDED_MS" "$BACK_MS" "$GAME_STATUS" | tee -a "$RESULTS"
+  [ -z "$left" ] || broken "$state/$way: processes $left outlived the game"
+  printf '%-6s %-12s ended %5s ms  volume back %4s ms after  status %3s  %s%s\n' \
+    "$state" "$way" "$ENDED_MS" "$BACK_MS" "$GAME_STATUS" "$whole" "$NOTES" | tee -a "$RESULTS"
   cp "$RESULTS" "$ART/" 2>/dev/null || true
 }
 
 # The settings file every run starts from: made by a first start at the system level of
 # step 5, which the first start must keep rather than raise.
 make_golden_ini() {
+  GOLDEN_INI=$WORK/golden.ini
+  if [ -n "${WAYOUT_GOLDEN:-}" ]; then cp "$WAYOUT_GOLDEN" "$GOLDEN_INI"; return 0; fi
   rm -f "$PROG_DIR/marivo.ini"
   set_mixer 32770
   wayout_start
@@ -156,6 +179,5 @@ make_golden_ini() {
   [ "$(mixer)" = "32770 32770" ] || fail "the mixer holds '$(mixer)' after the first quit"
   dump_settings "$PROG_DIR/marivo.ini"
   expect_setting MasterVolume "$PLAYER_STEP"
-  GOLDEN_INI=$WORK/golden.ini
   cp "$PROG_DIR/marivo.ini" "$GOLDEN_INI"
 }
