@@ -58,6 +58,7 @@ void TakeDown() {
 // The very end of every way out: the system volume back, SDL closed.
 void Finish() {
     soundfx::CloseMasterVolume();
+    platform::StopVolumeWatcher();
     platform::ShutdownVideo();
 }
 

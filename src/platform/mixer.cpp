@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,7 @@ long RawMax = 0;
 bool MonoElem = false;                     // one channel only
 const SystemVolumeOps* TestOps = nullptr;  // a control installed by a test, or none
 int WatcherSocket = -1;  // our end of the connection to the volume watcher, or none
+pid_t WatcherPid = -1;   // the watcher process
 int OpenChannels = 0;    // channels of the open control, 0 while closed
 
 void QuietErrorHandler(const char*, int, const char*, int, const char*, ...) {}
@@ -208,7 +210,21 @@ bool StartVolumeWatcher() {
     }
     ::close(ends[1]);
     WatcherSocket = ends[0];
+    WatcherPid = pid;
     return true;
+}
+
+void StopVolumeWatcher() {
+    if (WatcherSocket < 0) return;
+    ::close(WatcherSocket);
+    WatcherSocket = -1;
+    constexpr int kTries = 100, kTryMicros = 5000;  // half a second at most
+    for (int i = 0; i < kTries; ++i) {
+        const pid_t r = ::waitpid(WatcherPid, nullptr, WNOHANG);
+        if (r == WatcherPid || (r < 0 && errno != EINTR)) break;
+        ::usleep(kTryMicros);
+    }
+    WatcherPid = -1;
 }
 
 void SilenceAlsaErrors() {

@@ -24,6 +24,9 @@ void CloseSystemVolume();
 // changed the volume since we last set it. Call before any thread exists (it forks); it ends
 // with us. False when it could not be started. Safe to call twice.
 bool StartVolumeWatcher();
+// At the program's end: lets the watcher go (it does its job if the control is still open)
+// and waits briefly for it, so that no finished process is left for the system to collect.
+void StopVolumeWatcher();
 
 // A system volume control as the functions above use it; tests put in a control of their own.
 struct SystemVolumeOps {

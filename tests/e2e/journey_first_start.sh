@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# A first start (no settings file) never makes the system louder: "Gesamt" begins at the
+# system's level rounded down to a step, and the level is back after the quit. Without a
+# system control the first step stays at full, as before.
+source "$(dirname "$0")/lib.sh"
+e2e_begin first_start
+source "$(dirname "$0")/wayout.sh"
+start_xvfb
+
+log "-- the system at 40 %"
+rm -f "$PROG_DIR/marivo.ini"
+set_mixer 26214
+wayout_start
+# Step 4 would be 26217, three above the system's level: step 3 it is.
+[ "$(mixer)" = "19664 19664" ] || fail "a first start at 26214 set the mixer to '$(mixer)', not step 3"
+
+# The game's one helper, the volume watcher, holds nothing of the game's: no terminal, no
+# file, no folder; only its connection to the game.
+watcher=$(pgrep -P "$GAME_PID" || true)
+[ "$(echo "$watcher" | wc -w)" -eq 1 ] || fail "expected one helper process, found '$watcher'"
+fds=$(for fd in /proc/"$watcher"/fd/*; do readlink "$fd"; done | sed 's/socket:.*/socket/' | sort | tr '\n' ' ')
+[ "$fds" = "/dev/null /dev/null /dev/null socket " ] || fail "the watcher holds: $fds"
+[ "$(readlink /proc/"$watcher"/cwd)" = / ] || fail "the watcher stays in $(readlink /proc/"$watcher"/cwd)"
+quit_from_main_menu
+[ "$(mixer)" = "26214 26214" ] || fail "the mixer holds '$(mixer)' after the quit"
+# The game collects its helper at the end: nothing is left, not even a finished process.
+! kill -0 "$watcher" 2>/dev/null || fail "the watcher outlived the game ($(grep State /proc/"$watcher"/status))"
+dump_settings "$PROG_DIR/marivo.ini"
+expect_setting MasterVolume 3
+
+log "-- the next start keeps the stored step"
+set_mixer 60000
+wayout_start
+[ "$(mixer)" = "19664 19664" ] || fail "the stored step 3 gave '$(mixer)'"
+quit_from_main_menu
+[ "$(mixer)" = "60000 60000" ] || fail "the mixer holds '$(mixer)' after the quit"
+
+log "-- no system control"
+rm -f "$PROG_DIR/marivo.ini" "$MIXER"
+wayout_start
+quit_from_main_menu
+dump_settings "$PROG_DIR/marivo.ini"
+expect_setting MasterVolume 10
