@@ -18,7 +18,12 @@ void OnQuitSignal(int sig) {
     if (signalsSeen < 2) return;
     // Asked again while quitting: end now. The volume watcher puts the system volume back
     // once our end closes its connection.
+    // The signal's own end, so the starter sees which signal it was.
     signal(sig, SIG_DFL);
+    sigset_t self;
+    sigemptyset(&self);
+    sigaddset(&self, sig);
+    sigprocmask(SIG_UNBLOCK, &self, nullptr);
     raise(sig);
     _exit(128 + sig);
 }

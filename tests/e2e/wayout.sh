@@ -77,6 +77,7 @@ send_way_out() {
     escape) xdotool key Return ;; # "Ja" on the quit question
     button) "$E2E_TOOLS/e2e_xclose" "$WIN" ;;
     term) kill -TERM "$GAME_PID" ;;
+    term-twice) kill -TERM "$GAME_PID"; sleep 0.01; kill -TERM "$GAME_PID" ;; # impatient
     int|int-ignored) kill -INT "$GAME_PID" ;;
     hup) kill -HUP "$GAME_PID" ;;
     quit) kill -QUIT "$GAME_PID" ;;
@@ -110,7 +111,7 @@ enter_state() {
 way_out() {
   local state=$1 way=$2 sent graceful=1
   NOTES=
-  case $way in kill|segv|abrt) graceful=0 ;; esac
+  case $way in kill|segv|abrt|term-twice) graceful=0 ;; esac
   cp "$GOLDEN_INI" "$PROG_DIR/marivo.ini"
   set_mixer "$SYSTEM"
   INHERIT_IGNORED=0
