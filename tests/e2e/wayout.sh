@@ -29,8 +29,10 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 # Started as from a terminal: SIGINT and SIGQUIT at their default, whatever the script has.
 # INHERIT_IGNORED=1 starts it as a shell starts a background job of a script: both ignored.
 wayout_start() {
+  # A sanitized build wants its runtime first; the preloaded stand-in comes before it.
   GAME_ENV=(HOME="$HOME" XDG_DATA_HOME="$XDG_DATA_HOME" DISPLAY="$DISPLAY"
-            LD_PRELOAD="$E2E_STANDIN_MIXER" VM_STANDIN_MIXER="$MIXER")
+            LD_PRELOAD="$E2E_STANDIN_MIXER" VM_STANDIN_MIXER="$MIXER"
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
   if [ "${INHERIT_IGNORED:-0}" = 1 ]; then
     RUN_AS=(sh -c 'trap "" INT QUIT; exec "$@"' ignoring)
   else RUN_AS=(env --default-signal=INT,QUIT); fi
