@@ -536,7 +536,7 @@ bool WaitEvent(Event& event) {
     for (;;) {
         if (TakeQuitSignal()) Push(EventKind::Close);
         if (TakePending(event)) return true;
-        if (!videoStarted) return false;
+        if (!videoStarted || SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, kSignalLookMs)) Translate(e);
     }

@@ -16,7 +16,7 @@ wayout_start
 
 # The game's one helper, the volume watcher, holds nothing of the game's: no terminal, no
 # file, no folder; only its connection to the game.
-watcher=$(pgrep -P "$GAME_PID" || true)
+watcher=$(grep -ls "^PPid:[[:space:]]*$GAME_PID\$" /proc/[0-9]*/status | sed 's#/proc/\([0-9]*\)/status#\1#' | xargs || true)
 [ "$(echo "$watcher" | wc -w)" -eq 1 ] || fail "expected one helper process, found '$watcher'"
 fds=$(for fd in /proc/"$watcher"/fd/*; do readlink "$fd"; done | sed 's/socket:.*/socket/' | sort | tr '\n' ' ')
 [ "$fds" = "/dev/null /dev/null /dev/null socket " ] || fail "the watcher holds: $fds"
