@@ -147,7 +147,7 @@ std::string FollowLinks(std::string path) {
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
         std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
         const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n < 0 || static_cast<size_t>(n) >= target.size()) return path;
+        if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
         std::string next(target.data(), static_cast<size_t>(n));
         path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
     }
