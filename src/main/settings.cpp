@@ -205,7 +205,8 @@ bool OverwriteFile(const std::string& path, const uint8_t* bytes, size_t length,
         // A read-only file of ours is made writable first, as the old program cleared
         // attributes; a failure shows in the next open.
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0) static_cast<void>(::chmod(path.c_str(), st.st_mode | S_IWUSR));
+        if (::stat(path.c_str(), &st) == 0)
+            static_cast<void>(::chmod(path.c_str(), st.st_mode | S_IWUSR));
         fd = ::open(path.c_str(), O_RDWR);
     }
     if (fd < 0) {
@@ -237,8 +238,7 @@ void ReportFailedSave(const std::string& path, int error) {
 
 }  // namespace
 
-bool WriteSettingsFile(const std::string& path, const uint8_t* bytes, size_t length,
-                       int* error) {
+bool WriteSettingsFile(const std::string& path, const uint8_t* bytes, size_t length, int* error) {
     // The record replaces the file a link names; the link itself stays.
     const std::string file = FollowLinks(path);
     struct stat st {};

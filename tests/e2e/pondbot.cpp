@@ -61,8 +61,9 @@ void Log(const char* fmt, ...) {
 
 void Press(Dir d) {
     const std::string& k = g_keys[d];
-    const std::string cmd = g_tap ? "xdotool key '" + k + "'"
-                                  : "xdotool keydown '" + k + "' && sleep 0.06 && xdotool keyup '" + k + "'";
+    const std::string cmd =
+        g_tap ? "xdotool key '" + k + "'"
+              : "xdotool keydown '" + k + "' && sleep 0.06 && xdotool keyup '" + k + "'";
     if (std::system(cmd.c_str()) != 0) Log("xdotool failed for %s", k.c_str());
 }
 
@@ -558,6 +559,8 @@ int main(int argc, char** argv) {
     if (mode == "win") return PlayToWin(bot);
     if (mode == "die") return PlayToDie(bot);
     if (mode == "moves") return CheckMoves(bot);
-    std::fprintf(stderr, "usage: e2e_pondbot -d DISPLAY [--keys L,R,U,D] [--tap] [--timeout S] win|die|moves|state\n");
+    std::fprintf(stderr,
+                 "usage: e2e_pondbot -d DISPLAY [--keys L,R,U,D] [--tap] [--timeout S] "
+                 "win|die|moves|state\n");
     return 2;
 }

@@ -1,4 +1,6 @@
 // The settings record and its file: codec, markers, defaults, the two folders, safe writes.
+#include "main/settings.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "main/rand.h"
-#include "main/settings.h"
 #include "main/shell.h"
 #include "tempfolder.h"
 

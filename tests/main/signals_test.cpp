@@ -1,5 +1,7 @@
 // Termination signals as quit requests. Each case runs in a child process, so the handlers
 // and the signal dispositions of the test program stay as they were.
+#include "platform/signals.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,7 +11,6 @@
 #include <functional>
 #include <thread>
 
-#include "platform/signals.h"
 #include "platform/video.h"
 
 namespace {

@@ -545,7 +545,7 @@ TEST_F(Menus, ACloseRequestEndsTheMenusFromAnyState) {
     struct Case {
         const char* what;
         Steps steps;
-        std::function<bool()> when;    // the pump at which the window is closed
+        std::function<bool()> when;     // the pump at which the window is closed
         std::function<void()> andThen;  // what else arrives in that same frame
     };
     const Case cases[] = {

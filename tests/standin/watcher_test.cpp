@@ -65,18 +65,26 @@ enum class End { Kill, Abort, Crash, ExitWithoutClosing, NormalClose, PlayerChan
     if (write(ready, &c, 1) != 1) _exit(3);
     if (read(go, &c, 1) != 1) _exit(4);
     switch (end) {
-        case End::Kill: raise(SIGKILL); break;
-        case End::Abort: std::abort();
-        case End::Crash: raise(SIGSEGV); break;
+        case End::Kill:
+            raise(SIGKILL);
+            break;
+        case End::Abort:
+            std::abort();
+        case End::Crash:
+            raise(SIGSEGV);
+            break;
         case End::ExitWithoutClosing:
-        case End::PlayerChangedFirst: _exit(0);
-        case End::NormalClose: soundfx::CloseMasterVolume(); _exit(0);
+        case End::PlayerChangedFirst:
+            _exit(0);
+        case End::NormalClose:
+            soundfx::CloseMasterVolume();
+            _exit(0);
     }
     _exit(5);
 }
 
 class Watcher : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         path_ = folder_.Path("master");
         WriteLevel(path_, 60000, 60000);
@@ -165,8 +173,8 @@ TEST(VolumeSteps, AFirstStartStepIsNeverAboveTheSystemLevel) {
     const struct {
         uint16_t level;
         uint8_t step;
-    } cases[] = {{0, 0},      {6557, 0},     {6558, 1},     {26214, 3}, {26217, 4},
-                 {32770, 5},  {60000, 9},    {65534, 9},    {65535, 10}};
+    } cases[] = {{0, 0},     {6557, 0},  {6558, 1},  {26214, 3}, {26217, 4},
+                 {32770, 5}, {60000, 9}, {65534, 9}, {65535, 10}};
     for (const auto& c : cases) {
         const uint8_t step = soundfx::VolumeStepAtOrBelow(c.level);
         EXPECT_EQ(step, c.step) << c.level;
