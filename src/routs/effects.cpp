@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "main/input.h"
-#include "main/rand.h"
+#include "core/input.h"
+#include "core/rand.h"
 #include "platform/video.h"
 #include "routs/sheetlayout.h"
 

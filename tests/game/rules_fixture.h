@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/input.h"
+#include "core/rand.h"
+#include "core/settings.h"
 #include "game/screen.h"
 #include "game/update.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/rand.h"
-#include "main/settings.h"
 #include "soundfx/sound.h"
 
 namespace rulestest {

@@ -8,18 +8,18 @@
 #include <cstring>
 #include <vector>
 
+#include "core/input.h"
+#include "core/rand.h"
+#include "core/shell.h"
 #include "game/screen.h"
 #include "game/update.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/rand.h"
-#include "main/shell.h"
 #include "platform/picture.h"
 #include "routs/display.h"
-#include "support/pixels.h"
 #include "routs/effects.h"
 #include "routs/font.h"
 #include "routs/sheetlayout.h"
+#include "support/pixels.h"
 
 namespace screentest {
 

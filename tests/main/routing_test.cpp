@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/input.h"
+#include "core/settings.h"
+#include "core/shell.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/settings.h"
-#include "main/shell.h"
 #include "main/window.h"
 #include "platform/surface.h"
 #include "routs/display.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "main/rand.h"
-#include "main/settings.h"
-#include "main/shell.h"
+#include "core/rand.h"
+#include "core/settings.h"
+#include "core/shell.h"
 #include "tempfolder.h"
 
 namespace {

@@ -9,20 +9,20 @@
 #include <functional>
 #include <vector>
 
+#include "core/input.h"
+#include "core/settings.h"
+#include "core/shell.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/settings.h"
-#include "main/shell.h"
 #include "main/window.h"
 #include "menues/controller.h"
 #include "menues/highscore.h"
 #include "menues/pages.h"
 #include "menues/panel.h"
 #include "platform/picture.h"
-#include "support/pixels.h"
 #include "routs/display.h"
 #include "routs/effects.h"
 #include "soundfx/sound.h"
+#include "support/pixels.h"
 
 namespace menues_test {
 

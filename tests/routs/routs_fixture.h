@@ -8,12 +8,12 @@
 #include <functional>
 #include <vector>
 
-#include "main/input.h"
-#include "main/shell.h"
+#include "core/input.h"
+#include "core/shell.h"
 #include "platform/picture.h"
-#include "support/pixels.h"
 #include "routs/display.h"
 #include "routs/effects.h"
+#include "support/pixels.h"
 
 namespace routs_test {
 

@@ -1,4 +1,5 @@
 // Shared input state: written by the window procedure, polled once per frame by the loops.
+// It lives below the window layer so that graphics, sound, game and menus can read it.
 #pragma once
 
 #include <cstdint>
@@ -40,5 +41,8 @@ extern uint8_t EntryRow;          // the highscore row whose name is typed
 extern uint8_t* KeyBeingBound;    // the key slot waiting for a key, or null
 extern uint8_t KeyBeforeBinding;  // that slot's value before the capture began
 extern uint8_t BindingCancelled;  // 1 when Escape ended a capture
+
+// Puts every value above back to its start-up value (for tests).
+void ResetInputState();
 
 }  // namespace shell
