@@ -34,15 +34,12 @@ protected:
         savedShow = game::ShowNewLevel;
         soundfx::OnEffectRequested = RecordSound;
         game::ShowNewLevel = CountLevelChange;
-        shell::HeldKeys = 0;
-        shell::PendingCommand = 0;
-        shell::Paused = 0;
+        shell::ResetInputState();
     }
     void TearDown() override {
         soundfx::OnEffectRequested = savedObserver;
         game::ShowNewLevel = savedShow;
-        shell::HeldKeys = 0;
-        shell::PendingCommand = 0;
+        shell::ResetInputState();
     }
 
     // A new game at level index `lv`, set up, with the recorded sounds cleared.

@@ -187,15 +187,13 @@ protected:
         shell::maingame.status = Noise(routs::kStatusWidth, routs::kStatusHeight, 5, false);
         routs::DisplayHeadless = true;
         routs::DisplayReady = 1;
+        shell::ResetInputState();
         shell::AppActive = 1;
         routs::InitDisplay();
         routs::TransitionStepMicros = 0;
         routs::RedrawHandler = game::RedrawGameScreen;
         savedShowNewLevel = game::ShowNewLevel;
         game::ShowNewLevel = RedrawWithoutReveal;
-        shell::Paused = 0;
-        shell::HeldKeys = 0;
-        shell::PendingCommand = 0;
         game::startHint = true;
         game::hintBlink = 25;
     }
@@ -204,10 +202,7 @@ protected:
         routs::RedrawHandler = routs::NoRedraw;
         routs::ShutdownDisplay();
         routs::DisplayReady = 0;
-        shell::AppActive = 0;
-        shell::Paused = 0;
-        shell::HeldKeys = 0;
-        shell::PendingCommand = 0;
+        shell::ResetInputState();
     }
 
     // A new game at level index `lvl`, fully drawn.

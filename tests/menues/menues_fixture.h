@@ -64,16 +64,10 @@ inline void LoadPictures() {
 inline void ResetMenuState() {
     shell::SetDefaultSettings();
     shell::SettingsRecord.MenuMovement = 0;
-    shell::PendingCommand = 0;
-    shell::LastCommand = 0;
-    shell::MouseX = shell::MouseY = 0;
-    shell::PointerOnItem = 0;
-    shell::NameEntryActive = false;
-    shell::EntryRow = 0;
-    shell::KeyBeingBound = nullptr;
-    shell::BindingCancelled = 0;
+    const uint8_t active = shell::AppActive;  // the display fixture's foreground state stays
+    shell::ResetInputState();
+    shell::AppActive = active;
     shell::DebugMode = 0;
-    shell::InGame = 0;
     menues::FirstMenuRun = 1;
     menues::NameEntryMode = 0;
     menues::CurrentPage = menues::PageNone;

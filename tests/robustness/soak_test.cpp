@@ -127,8 +127,7 @@ TEST(Soak, AutoplayedGamesKeepTheWorldAndTheMemorySteady) {
     ShowNewLevel = CountSetUp;  // headless: the level change is counted instead of shown
     soundfx::OnEffectRequested = CheckSound;
     shell::SeedRandom(918273);
-    shell::Paused = 0;
-    shell::PendingCommand = 0;
+    shell::ResetInputState();
 
     const auto started = std::chrono::steady_clock::now();
     int frames = 0, games = 0, failures = 0, highestLevel = 0;
@@ -179,8 +178,7 @@ TEST(Soak, AutoplayedGamesKeepTheWorldAndTheMemorySteady) {
 
     ShowNewLevel = savedShow;
     soundfx::OnEffectRequested = savedObserver;
-    shell::HeldKeys = 0;
-    shell::PendingCommand = 0;
+    shell::ResetInputState();
 }
 
 }  // namespace
