@@ -12,7 +12,7 @@
 
 namespace routs {
 
-uint32_t TransitionStepMicros = 2000;
+uint32_t TransitionStepMicros = kTransitionStepMicros;
 void (*TransitionProgress)(int steps) = nullptr;
 
 namespace {

@@ -185,6 +185,7 @@ protected:
         shell::maingame.frogs =
             Noise(routs::kFrogsSheetMinWidth, routs::kFrogsSheetMinHeight, 4, true);
         shell::maingame.status = Noise(routs::kStatusWidth, routs::kStatusHeight, 5, false);
+        routs::ResetDisplayState();
         routs::DisplayHeadless = true;
         routs::DisplayReady = 1;
         shell::ResetInputState();

@@ -68,12 +68,7 @@ inline void ResetMenuState() {
     shell::ResetInputState();
     shell::AppActive = active;
     shell::DebugMode = 0;
-    menues::FirstMenuRun = 1;
-    menues::NameEntryMode = 0;
-    menues::CurrentPage = menues::PageNone;
-    menues::SelectedItem = 0;
-    menues::PanelSave.x = -1;
-    menues::PointerSave.x = -1;
+    menues::ResetMenues();
     game::score = 0;
     game::level = 0;
 }
@@ -84,14 +79,13 @@ class MenuDisplay : public ::testing::Test {
     void SetUp() override {
         LoadPictures();
         ResetMenuState();
+        routs::ResetDisplayState();
         routs::DisplayHeadless = true;
         routs::TransitionStepMicros = 0;
         shell::SoftwarePointer = software_;
         routs::DisplayReady = 1;
         routs::InitDisplay();
         shell::AppActive = 1;
-        routs::RedrawHandler = routs::NoRedraw;
-        routs::SuppressFlip = 0;
     }
     void TearDown() override {
         menues::MenuMessagePump = shell::ProcessMessages;

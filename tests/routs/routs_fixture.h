@@ -61,15 +61,13 @@ class HeadlessDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
         LoadSheetPictures();
+        routs::ResetDisplayState();
         routs::DisplayHeadless = true;
         routs::TransitionStepMicros = 0;
         shell::SoftwarePointer = 0;
         routs::DisplayReady = 1;
         routs::InitDisplay();
         shell::AppActive = 1;
-        routs::RedrawHandler = routs::NoRedraw;
-        routs::SuppressFlip = 0;
-        routs::RestoreRunning = 0;
     }
     void TearDown() override {
         platform::FailNextRestores(0, 0);
