@@ -2,8 +2,8 @@
 // present's copy-back and an unpaced transition.
 #include <benchmark/benchmark.h>
 
-#include "main/input.h"
-#include "main/shell.h"
+#include "core/input.h"
+#include "core/shell.h"
 #include "platform/surface.h"
 #include "routs/display.h"
 #include "routs/effects.h"

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "support/autoplayer.h"
+#include "core/input.h"
+#include "core/rand.h"
+#include "core/shell.h"
 #include "game/screen.h"
 #include "game/session.h"
 #include "game/update.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/rand.h"
-#include "main/shell.h"
 #include "platform/video.h"
 #include "routs/display.h"
 #include "routs/effects.h"
 #include "routs/picpack.h"
+#include "support/autoplayer.h"
 
 namespace {
 

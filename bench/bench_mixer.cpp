@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "main/settings.h"
+#include "core/settings.h"
 #include "platform/audio.h"
 #include "soundfx/sound.h"
 #include "soundfx/soundpack.h"

@@ -4,10 +4,10 @@
 // the autoplayer deciding.
 #include <benchmark/benchmark.h>
 
+#include "core/input.h"
+#include "core/rand.h"
 #include "game/update.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/rand.h"
 #include "soundfx/sound.h"
 #include "support/autoplayer.h"
 

@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 
+#include "main/window.h"
+
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    shell::EventHook = shell::HandleEvent;  // as the program does at start-up
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,8 @@
 // Bonus items: where they appear, how long they stay, and what they do when taken.
 #include "game/items.h"
 
+#include "core/rand.h"
 #include "game/world.h"
-#include "main/rand.h"
 #include "soundfx/sound.h"
 
 namespace game {

@@ -1,11 +1,11 @@
 // The game screen: the full redraw and the per-frame drawing pass with save-under.
 #include "game/screen.h"
 
+#include "core/input.h"
+#include "core/shell.h"
 #include "game/screen_draw.h"
 #include "game/update.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/shell.h"
 #include "routs/display.h"
 #include "routs/font.h"
 #include "routs/sheetlayout.h"

@@ -1,12 +1,11 @@
 // One game session: set-up, the fixed-time frame loop and the commands that end it.
 #include "game/session.h"
 
+#include "core/input.h"
+#include "core/shell.h"
 #include "game/screen.h"
 #include "game/update.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/shell.h"
-#include "main/window.h"
 #include "platform/video.h"
 #include "routs/display.h"
 #include "routs/effects.h"

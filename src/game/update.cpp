@@ -3,11 +3,11 @@
 
 #include <cstdlib>
 
+#include "core/input.h"
+#include "core/rand.h"
 #include "game/items.h"
 #include "game/screen.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/rand.h"
 #include "routs/effects.h"
 #include "soundfx/sound.h"
 

@@ -1,10 +1,10 @@
 // The game world's state, the level tables, and the two set-up operations.
 #include "game/world.h"
 
+#include "core/input.h"
+#include "core/rand.h"
+#include "core/settings.h"
 #include "game/screen.h"
-#include "main/input.h"
-#include "main/rand.h"
-#include "main/settings.h"
 #include "soundfx/sound.h"
 
 namespace game {

@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/input.h"
+#include "core/rand.h"
+#include "core/settings.h"
+#include "core/shell.h"
 #include "game/session.h"
-#include "main/input.h"
-#include "main/rand.h"
-#include "main/settings.h"
-#include "main/shell.h"
 #include "main/window.h"
 #include "menues/controller.h"
 #include "menues/keys.h"
@@ -64,6 +64,7 @@ void Finish() {
 
 // Start-up, main loop and shut-down; the exit code.
 int RunProgram(int argc, char** argv) {
+    shell::EventHook = shell::HandleEvent;  // the message loop feeds the window procedure
     shell::AppActive = 0;
     shell::SeedRandom(static_cast<uint32_t>(platform::Microseconds()) ^
                       static_cast<uint32_t>(std::time(nullptr)));

@@ -1,44 +1,16 @@
-// The shell's process-wide values (folders, switches, the hidden form, the input state) and
-// the message processing that feeds platform events to the window procedure.
-#include "main/shell.h"
+// The window layer's share of message processing: platform events become the window
+// procedure's messages, controller buttons become keys.
+#include "core/shell.h"
 
-#include "main/input.h"
-#include "main/settings.h"
+#include "core/input.h"
+#include "core/settings.h"
 #include "main/window.h"
 #include "platform/surface.h"
 #include "platform/video.h"
 
 namespace shell {
 
-uint8_t PendingCommand = 0;
-uint8_t LastCommand = 0;
-uint16_t HeldKeys = 0;
-uint8_t Paused = 0;
-int16_t InGame = 0;
-uint8_t AppActive = 0;
-uint8_t StartupComplete = 0;
-int16_t MouseX = 0, MouseY = 0;
-int16_t PointerOnItem = 0;
-bool NameEntryActive = false;
-uint8_t EntryRow = 0;
-uint8_t* KeyBeingBound = nullptr;
-uint8_t KeyBeforeBinding = 0;
-uint8_t BindingCancelled = 0;
-uint16_t HeldKeysUnread = 0;
-uint16_t HeldKeysLetGo = 0;
-
-std::string ProgramFolder;
-std::string WindowsFolder;
-uint8_t DebugMode = 0;
-uint8_t SoftwarePointer = 0;
-uint8_t WindowedMode = 0;
-std::string CommandLineArgument;
-Tmaingame maingame;
-
 namespace {
-
-constexpr size_t kFolderCapacity = 255;  // the folders are short strings of 255 characters
-bool screensaverHeld = false;            // a game keeps the screensaver away
 
 // The key each controller button stands for; directions are looked up when pressed.
 constexpr int kGameDirection = -1;
@@ -60,23 +32,8 @@ constexpr int kNoKey = -1;
 int padKeyDown[platform::kPadButtonCount] = {kNoKey, kNoKey, kNoKey, kNoKey,
                                              kNoKey, kNoKey, kNoKey, kNoKey};
 
-std::string UpperCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 uint32_t PackPosition(int x, int y) {
     return (static_cast<uint32_t>(x) & 0xFFFFu) | ((static_cast<uint32_t>(y) & 0xFFFFu) << 16);
-}
-
-// The screensaver may run in the menus but not during a game.
-void FollowGameForScreensaver() {
-    const bool wanted = InGame != 0;
-    if (wanted == screensaverHeld) return;
-    platform::InhibitScreensaver(wanted);
-    screensaverHeld = wanted;
 }
 
 uint16_t BoundDirectionKey(platform::PadButton button) {
@@ -122,47 +79,6 @@ void PadButtonUp(int button) {
 
 }  // namespace
 
-platform::Picture* PictureHolder(int index) {
-    platform::Picture* holders[] = {&maingame.title,  &maingame.title1, &maingame.water,
-                                    &maingame.frogs,  &maingame.fonts,  &maingame.status,
-                                    &maingame.gfx};
-    if (index < 0 || index >= 7) return nullptr;
-    return holders[index];
-}
-
-// The whole path counts: cut to 255 characters, a game installed below a longer path found
-// neither of its packs.
-std::string FolderOfPath(const std::string& path) {
-    std::string folder = path;
-    const size_t slash = folder.rfind('/');
-    if (slash != std::string::npos) folder.resize(slash + 1);
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
-}
-
-std::string SecondFolder(const std::string& systemFolder, const std::string& programFolder) {
-    if (systemFolder.empty() || systemFolder.size() > kFolderCapacity) return programFolder;
-    if (systemFolder.back() == '/') return systemFolder;
-    return systemFolder + '/';
-}
-
-void FindFolders() {
-    const std::string exe = platform::ExecutablePath();
-    ProgramFolder = exe.empty() ? std::string("./") : FolderOfPath(exe);
-    WindowsFolder = SecondFolder(platform::UserDataFolder(), ProgramFolder);
-}
-
-void ParseCommandLine(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (!argv[i]) continue;
-        // The whole parameter counts: "/nomouse" or "NOMOUSE=1" are neither switch.
-        CommandLineArgument = UpperCase(argv[i]);
-        if (CommandLineArgument == "DODEBUG") DebugMode = 1;
-        if (CommandLineArgument == "NOMOUSE") SoftwarePointer = 1;
-        if (CommandLineArgument == "WINDOW") WindowedMode = 1;
-    }
-}
-
 void HandleEvent(const platform::Event& event) {
     using platform::EventKind;
     switch (event.kind) {
@@ -204,17 +120,6 @@ void HandleEvent(const platform::Event& event) {
         case EventKind::PadButtonUp: PadButtonUp(event.key); break;
         case EventKind::None: break;
     }
-}
-
-void ProcessMessages() {
-    platform::Event event;
-    while (platform::PollEvent(event)) HandleEvent(event);
-    FollowGameForScreensaver();
-}
-
-void ProcessOneMessage() {
-    platform::Event event;
-    if (platform::WaitEvent(event)) HandleEvent(event);
 }
 
 }  // namespace shell

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "core/input.h"
+#include "core/settings.h"
+#include "core/shell.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/settings.h"
-#include "main/shell.h"
 #include "platform/video.h"
 #include "routs/display.h"
 #include "routs/picpack.h"
@@ -18,7 +18,6 @@
 namespace shell {
 
 uint32_t DeactivationWaitMs = 1000;
-bool (*OpenAddress)(const std::string& url) = platform::OpenUrl;
 
 namespace {
 
@@ -141,25 +140,6 @@ void SetTitles() {
 
 }  // namespace
 
-std::string FileUrl(const std::string& path) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (const char ch : path) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '_' ||
-                           c == '.' || c == '~';
-        if (plain) {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
-        }
-    }
-    return url;
-}
-
 void HandleKeyDown(uint16_t key) {
     if (NameEntryActive && key == VkBack) {
         ShortString<20>* name = EditedName();
@@ -269,19 +249,6 @@ void CreateGameWindow(int16_t width, int16_t height) {
         std::fprintf(stderr, "%s: kein Fenster (%s)\n", kProductName,
                      platform::VideoError().c_str());
     }
-}
-
-void DestroyGameWindow() {
-    if (!platform::HasGameWindow()) return;
-    platform::DestroyGameWindow();
-    ProcessMessages();
-}
-
-void ShowHelpContents() {
-    const std::string help =
-        maingame.helpFile.empty() ? ProgramFolder + kHelpFileName : maingame.helpFile;
-    OpenAddress(FileUrl(help));
-    ProcessMessages();
 }
 
 void FormCreate() {

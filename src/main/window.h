@@ -6,6 +6,9 @@
 #include <exception>
 #include <string>
 
+#include "core/shell.h"
+#include "platform/video.h"
+
 namespace shell {
 
 // Window messages of the game window procedure.
@@ -24,8 +27,8 @@ constexpr uint32_t SIZE_RESTORED = 0, SIZE_MINIMIZED = 1;
 
 // Creates and shows the game window; ends the program when it cannot be made.
 void CreateGameWindow(int16_t width, int16_t height);
-// Hides and destroys the game window; safe without one.
-void DestroyGameWindow();
+// Hands one platform event to the window procedure as its window message (the EventHook).
+void HandleEvent(const platform::Event& event);
 // The window procedure; returns 0 for answered messages, -1 after opening the web address.
 int32_t GameWindowProc(uint32_t message, uint32_t wParam, uint32_t lParam);
 
@@ -34,8 +37,6 @@ void AppDeactivated();
 void HandleKeyDown(uint16_t key);
 void HandleKeyUp(uint16_t key);
 void HandleCharInput(uint8_t character);
-// Opens the help document and processes pending messages.
-void ShowHelpContents();
 
 void FormCreate();
 void FormClose();
@@ -44,9 +45,5 @@ void applicationexception(const std::exception& error);
 
 // Test seam: how long AppDeactivated waits (1000 ms in the program).
 extern uint32_t DeactivationWaitMs;
-// Test seam: opens the web address and the help document (the desktop's opener).
-extern bool (*OpenAddress)(const std::string& url);
-// A local file as a file:// URL, special characters escaped.
-std::string FileUrl(const std::string& path);
 
 }  // namespace shell

@@ -3,11 +3,10 @@
 
 #include <cstddef>
 
-#include "main/input.h"
-#include "main/rand.h"
-#include "main/settings.h"
-#include "main/shell.h"
-#include "main/window.h"
+#include "core/input.h"
+#include "core/rand.h"
+#include "core/settings.h"
+#include "core/shell.h"
 #include "menues/highscore.h"
 #include "menues/keys.h"
 #include "menues/pages.h"

@@ -13,6 +13,10 @@ extern uint8_t FirstMenuRun;  // 1 until the first RunMenu
 // How the menus show the help (shell::ShowHelpContents; tests count the calls instead).
 extern void (*MenuShowHelp)();
 
+// Puts the menus' page, selection and saved rectangles back to their start-up values (for
+// tests; the two seams stay as they are).
+void ResetMenues();
+
 // Runs the menus; 1 quits the program, 2 starts a game.
 int16_t RunMenu(bool afterGame);
 // Selects the entry under the mouse pointer.

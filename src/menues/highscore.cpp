@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "core/input.h"
+#include "core/settings.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/settings.h"
 #include "menues/pages.h"
 #include "menues/panel.h"
 #include "routs/display.h"

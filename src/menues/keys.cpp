@@ -1,8 +1,8 @@
 // Key names in German and the capture of new direction keys.
 #include "menues/keys.h"
 
-#include "main/input.h"
-#include "main/settings.h"
+#include "core/input.h"
+#include "core/settings.h"
 #include "menues/pages.h"
 
 namespace menues {

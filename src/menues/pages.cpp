@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "main/settings.h"
-#include "main/shell.h"
+#include "core/settings.h"
+#include "core/shell.h"
 #include "menues/highscore.h"
 #include "menues/keys.h"
 #include "menues/panel.h"

@@ -1,9 +1,9 @@
 // The sliding menu panel over the title screen, composed every frame with save-under.
 #include "menues/panel.h"
 
-#include "main/input.h"
-#include "main/settings.h"
-#include "main/shell.h"
+#include "core/input.h"
+#include "core/settings.h"
+#include "core/shell.h"
 #include "menues/highscore.h"
 #include "menues/pages.h"
 #include "routs/display.h"

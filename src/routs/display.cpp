@@ -4,9 +4,8 @@
 
 #include <cstdio>
 
-#include "main/input.h"
-#include "main/shell.h"
-#include "main/window.h"
+#include "core/input.h"
+#include "core/shell.h"
 #include "platform/video.h"
 #include "routs/picpack.h"
 #include "soundfx/sound.h"

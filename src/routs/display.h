@@ -42,6 +42,10 @@ using RedrawProc = void (*)(uint8_t full);
 extern RedrawProc RedrawHandler;     // the current screen's full redraw
 void NoRedraw(uint8_t full);
 
+// Puts the display's flags, seams and pace back to their start-up values (for tests; the
+// surfaces are ShutdownDisplay's).
+void ResetDisplayState();
+
 // The error that ends the program after a display failure.
 struct DisplayError : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <utility>
 
-#include "main/input.h"
-#include "main/rand.h"
+#include "core/input.h"
+#include "core/rand.h"
 #include "platform/video.h"
 #include "routs/sheetlayout.h"
 
 namespace routs {
 
-uint32_t TransitionStepMicros = 2000;
+uint32_t TransitionStepMicros = kTransitionStepMicros;
 void (*TransitionProgress)(int steps) = nullptr;
 
 namespace {

@@ -14,6 +14,7 @@ struct RevealPoint {
 using RevealOrder = std::array<RevealPoint, 256>;
 
 // Pace of a transition: microseconds per step (256 steps); 0 runs at full speed (tests).
+constexpr uint32_t kTransitionStepMicros = 2000;
 extern uint32_t TransitionStepMicros;
 
 // Test seam: called after every step of a transition with the number of steps done.

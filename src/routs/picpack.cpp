@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/bytes.h"
 #include "formats/packformat.h"
 
 namespace routs {
@@ -19,12 +20,6 @@ namespace {
 
 std::FILE* PackFile = nullptr;  // open read-only from opening until ClosePicturePack
 int64_t PackFileSize = 0;       // bytes in the file, measured at opening
-
-int32_t ReadInt32(const uint8_t* p) {
-    const uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                       static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    return static_cast<int32_t>(v);
-}
 
 bool ReadExactly(void* into, size_t count) {
     return std::fread(into, 1, count, PackFile) == count;
@@ -49,8 +44,8 @@ void OpenPicturePack(const std::string& path) {
     uint8_t header[16];
     if (!ReadExactly(header, sizeof header)) return;
     if (std::memcmp(header, formats::kPicturePackMagic, 8) != 0) return;
-    const int32_t entries = ReadInt32(header + 8);
-    const int32_t pictures = ReadInt32(header + 12);
+    const int32_t entries = formats::ReadLE32(header + 8);
+    const int32_t pictures = formats::ReadLE32(header + 12);
     if (entries < 0 || entries > formats::kPicturePackMaxEntries) return;
 
     uint8_t directory[12 * formats::kPicturePackMaxEntries];
@@ -58,9 +53,9 @@ void OpenPicturePack(const std::string& path) {
     PictureEntryCount = entries;
     PictureCount = pictures;
     for (int i = 0; i < entries; ++i) {
-        PictureDirectory[i].position = ReadInt32(directory + 12 * i);
-        PictureDirectory[i].length = ReadInt32(directory + 12 * i + 4);
-        PictureDirectory[i].reserved = ReadInt32(directory + 12 * i + 8);
+        PictureDirectory[i].position = formats::ReadLE32(directory + 12 * i);
+        PictureDirectory[i].length = formats::ReadLE32(directory + 12 * i + 4);
+        PictureDirectory[i].reserved = formats::ReadLE32(directory + 12 * i + 8);
     }
     PicturePackState = 2;
 }

@@ -5,9 +5,9 @@
 #include <new>
 #include <vector>
 
+#include "core/settings.h"
+#include "core/shell.h"
 #include "formats/packformat.h"
-#include "main/settings.h"
-#include "main/shell.h"
 #include "platform/audio.h"
 #include "platform/video.h"
 #include "soundfx/soundpack.h"

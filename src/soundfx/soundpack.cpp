@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "formats/bytes.h"
 #include "formats/packformat.h"
 #include "platform/video.h"
 #include "soundfx/sound.h"
@@ -23,12 +24,6 @@ constexpr int kEntryBytes = 12;
 
 std::FILE* PackFile = nullptr;  // the pack, open read-only while SoundPackState is 1 or 2
 long PackFileLength = 0;        // its length in bytes, read once when it was opened
-
-int32_t ReadLE32(const uint8_t* p) {
-    const uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                       static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    return static_cast<int32_t>(v);
-}
 
 bool ReadExactly(void* dst, size_t bytes) {
     return std::fread(dst, 1, bytes, PackFile) == bytes;
@@ -51,15 +46,15 @@ void ReadHeader() {
     if (std::memcmp(magic, formats::kSoundPackMagic, sizeof magic) != 0) return;
     uint8_t counts[8];
     if (!ReadExactly(counts, sizeof counts)) return;
-    const int32_t n = ReadLE32(counts);
-    const int32_t h = ReadLE32(counts + 4);
+    const int32_t n = formats::ReadLE32(counts);
+    const int32_t h = formats::ReadLE32(counts + 4);
     if (n < 0 || n > formats::kSoundPackMaxEntries) return;
     uint8_t directory[kEntryBytes * kSoundSlots];
     if (!ReadExactly(directory, static_cast<size_t>(kEntryBytes) * static_cast<size_t>(n))) return;
     for (int i = 0; i < n; ++i) {
         const uint8_t* e = directory + kEntryBytes * i;
-        SoundDirectory[i].position = ReadLE32(e);
-        SoundDirectory[i].size = ReadLE32(e + 4);
+        SoundDirectory[i].position = formats::ReadLE32(e);
+        SoundDirectory[i].size = formats::ReadLE32(e + 4);
         SoundDirectory[i].format = SoundFormat{e[8], e[9], e[10], e[11]};
     }
     SoundHeaderCount = n;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "main/settings.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
+#include "core/shell.h"
 #include "formats/packformat.h"
-#include "main/settings.h"
-#include "main/shell.h"
 #include "platform/audio.h"
 #include "platform/picture.h"
 #include "routs/picpack.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "formats/packformat.h"
-#include "main/settings.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/input.h"
+#include "core/rand.h"
+#include "core/settings.h"
 #include "game/screen.h"
 #include "game/update.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/rand.h"
-#include "main/settings.h"
 #include "soundfx/sound.h"
 
 namespace rulestest {
@@ -34,15 +34,12 @@ protected:
         savedShow = game::ShowNewLevel;
         soundfx::OnEffectRequested = RecordSound;
         game::ShowNewLevel = CountLevelChange;
-        shell::HeldKeys = 0;
-        shell::PendingCommand = 0;
-        shell::Paused = 0;
+        shell::ResetInputState();
     }
     void TearDown() override {
         soundfx::OnEffectRequested = savedObserver;
         game::ShowNewLevel = savedShow;
-        shell::HeldKeys = 0;
-        shell::PendingCommand = 0;
+        shell::ResetInputState();
     }
 
     // A new game at level index `lv`, set up, with the recorded sounds cleared.

@@ -8,18 +8,18 @@
 #include <cstring>
 #include <vector>
 
+#include "core/input.h"
+#include "core/rand.h"
+#include "core/shell.h"
 #include "game/screen.h"
 #include "game/update.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/rand.h"
-#include "main/shell.h"
 #include "platform/picture.h"
 #include "routs/display.h"
-#include "support/pixels.h"
 #include "routs/effects.h"
 #include "routs/font.h"
 #include "routs/sheetlayout.h"
+#include "support/pixels.h"
 
 namespace screentest {
 
@@ -185,17 +185,16 @@ protected:
         shell::maingame.frogs =
             Noise(routs::kFrogsSheetMinWidth, routs::kFrogsSheetMinHeight, 4, true);
         shell::maingame.status = Noise(routs::kStatusWidth, routs::kStatusHeight, 5, false);
+        routs::ResetDisplayState();
         routs::DisplayHeadless = true;
         routs::DisplayReady = 1;
+        shell::ResetInputState();
         shell::AppActive = 1;
         routs::InitDisplay();
         routs::TransitionStepMicros = 0;
         routs::RedrawHandler = game::RedrawGameScreen;
         savedShowNewLevel = game::ShowNewLevel;
         game::ShowNewLevel = RedrawWithoutReveal;
-        shell::Paused = 0;
-        shell::HeldKeys = 0;
-        shell::PendingCommand = 0;
         game::startHint = true;
         game::hintBlink = 25;
     }
@@ -204,10 +203,7 @@ protected:
         routs::RedrawHandler = routs::NoRedraw;
         routs::ShutdownDisplay();
         routs::DisplayReady = 0;
-        shell::AppActive = 0;
-        shell::Paused = 0;
-        shell::HeldKeys = 0;
-        shell::PendingCommand = 0;
+        shell::ResetInputState();
     }
 
     // A new game at level index `lvl`, fully drawn.

@@ -2,8 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "core/settings.h"
 #include "game/session.h"
-#include "main/settings.h"
 #include "main/window.h"
 #include "screen_fixture.h"
 

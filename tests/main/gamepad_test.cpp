@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/input.h"
+#include "core/settings.h"
+#include "core/shell.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/settings.h"
-#include "main/shell.h"
 #include "main/window.h"
 #include "platform/gamepad.h"
 #include "platform/video.h"
@@ -32,15 +32,9 @@ void RecordEffect(int16_t n) { effects.push_back(n); }
 class Gamepad : public ::testing::Test {
 protected:
     void SetUp() override {
-        PendingCommand = 0;
-        HeldKeys = 0;
-        Paused = 0;
-        InGame = 0;
+        ResetInputState();
         AppActive = 1;
         StartupComplete = 1;
-        NameEntryActive = false;
-        KeyBeingBound = nullptr;
-        BindingCancelled = 0;
         game::phase = game::Playing;
         SetDefaultSettings();
         SettingsRecord.EffectsVolume = 0;  // requests are seen, nothing plays
@@ -56,9 +50,7 @@ protected:
     void TearDown() override {
         platform::ShutdownVideo();
         soundfx::OnEffectRequested = nullptr;
-        KeyBeingBound = nullptr;
-        NameEntryActive = false;
-        InGame = 0;
+        ResetInputState();
     }
     // Each control change comes in a frame of its own: a game frame has read the keys before.
     static void Pump() {

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "main/settings.h"
-#include "main/shell.h"
+#include "core/settings.h"
+#include "core/shell.h"
 #include "tempfolder.h"
 
 namespace {

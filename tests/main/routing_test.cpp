@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/input.h"
+#include "core/settings.h"
+#include "core/shell.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/settings.h"
-#include "main/shell.h"
 #include "main/window.h"
 #include "platform/surface.h"
 #include "routs/display.h"
@@ -35,21 +35,9 @@ bool RecordAddress(const std::string& url) {
 class Routing : public ::testing::Test {
 protected:
     void SetUp() override {
-        PendingCommand = 0;
-        LastCommand = 0;
-        HeldKeys = 0;
-        HeldKeysUnread = HeldKeysLetGo = 0;
-        Paused = 0;
-        InGame = 0;
+        ResetInputState();
         AppActive = 1;
         StartupComplete = 1;
-        MouseX = MouseY = 0;
-        PointerOnItem = 0;
-        NameEntryActive = false;
-        EntryRow = 0;
-        KeyBeingBound = nullptr;
-        KeyBeforeBinding = 0;
-        BindingCancelled = 0;
         routs::DisplayReady = 0;
         game::phase = game::Playing;
         SetDefaultSettings();
@@ -62,9 +50,7 @@ protected:
     }
     void TearDown() override {
         soundfx::OnEffectRequested = nullptr;
-        KeyBeingBound = nullptr;
-        NameEntryActive = false;
-        InGame = 0;
+        ResetInputState();
     }
     static std::string Name(int row = 0) { return SettingsRecord.HighscoreName[row].Get(); }
     static void StartNameEntry(const std::string& name, uint8_t row = 0) {

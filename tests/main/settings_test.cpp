@@ -1,6 +1,4 @@
 // The settings record and its file: codec, markers, defaults, the two folders, safe writes.
-#include "main/settings.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -15,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "main/rand.h"
-#include "main/shell.h"
+#include "core/rand.h"
+#include "core/settings.h"
+#include "core/shell.h"
 #include "tempfolder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/shell.h"
+#include "core/shell.h"
 
 namespace {
 

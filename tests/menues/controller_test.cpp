@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/input.h"
+#include "core/rand.h"
+#include "core/settings.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/rand.h"
-#include "main/settings.h"
 #include "menues/highscore.h"
 #include "menues/keys.h"
 #include "menues/pages.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "core/input.h"
+#include "core/settings.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/settings.h"
 #include "menues_fixture.h"
 #include "routs/font.h"
 #include "soundfx/sound.h"

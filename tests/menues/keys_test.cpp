@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "main/input.h"
-#include "main/settings.h"
+#include "core/input.h"
+#include "core/settings.h"
 #include "menues/pages.h"
 #include "menues_fixture.h"
 

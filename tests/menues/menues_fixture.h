@@ -9,20 +9,20 @@
 #include <functional>
 #include <vector>
 
+#include "core/input.h"
+#include "core/settings.h"
+#include "core/shell.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/settings.h"
-#include "main/shell.h"
 #include "main/window.h"
 #include "menues/controller.h"
 #include "menues/highscore.h"
 #include "menues/pages.h"
 #include "menues/panel.h"
 #include "platform/picture.h"
-#include "support/pixels.h"
 #include "routs/display.h"
 #include "routs/effects.h"
 #include "soundfx/sound.h"
+#include "support/pixels.h"
 
 namespace menues_test {
 
@@ -64,22 +64,11 @@ inline void LoadPictures() {
 inline void ResetMenuState() {
     shell::SetDefaultSettings();
     shell::SettingsRecord.MenuMovement = 0;
-    shell::PendingCommand = 0;
-    shell::LastCommand = 0;
-    shell::MouseX = shell::MouseY = 0;
-    shell::PointerOnItem = 0;
-    shell::NameEntryActive = false;
-    shell::EntryRow = 0;
-    shell::KeyBeingBound = nullptr;
-    shell::BindingCancelled = 0;
+    const uint8_t active = shell::AppActive;  // the display fixture's foreground state stays
+    shell::ResetInputState();
+    shell::AppActive = active;
     shell::DebugMode = 0;
-    shell::InGame = 0;
-    menues::FirstMenuRun = 1;
-    menues::NameEntryMode = 0;
-    menues::CurrentPage = menues::PageNone;
-    menues::SelectedItem = 0;
-    menues::PanelSave.x = -1;
-    menues::PointerSave.x = -1;
+    menues::ResetMenues();
     game::score = 0;
     game::level = 0;
 }
@@ -90,14 +79,13 @@ class MenuDisplay : public ::testing::Test {
     void SetUp() override {
         LoadPictures();
         ResetMenuState();
+        routs::ResetDisplayState();
         routs::DisplayHeadless = true;
         routs::TransitionStepMicros = 0;
         shell::SoftwarePointer = software_;
         routs::DisplayReady = 1;
         routs::InitDisplay();
         shell::AppActive = 1;
-        routs::RedrawHandler = routs::NoRedraw;
-        routs::SuppressFlip = 0;
     }
     void TearDown() override {
         menues::MenuMessagePump = shell::ProcessMessages;

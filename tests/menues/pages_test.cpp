@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "main/input.h"
-#include "main/settings.h"
+#include "core/input.h"
+#include "core/settings.h"
 #include "menues/highscore.h"
 #include "menues/panel.h"
 #include "menues_fixture.h"

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "main/input.h"
-#include "main/settings.h"
+#include "core/input.h"
+#include "core/settings.h"
 #include "menues/pages.h"
 #include "menues_fixture.h"
 #include "platform/surface.h"

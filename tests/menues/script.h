@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "main/input.h"
+#include "core/input.h"
 #include "main/window.h"
 #include "menues/pages.h"
 #include "menues/panel.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/reader_drivers.h"
+#include "support/memory.h"
 
 namespace {
 
@@ -50,15 +51,6 @@ std::vector<Input> AllInputs(const std::string& target) {
     return inputs;
 }
 
-long ResidentBytes() {
-    long size = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * ::sysconf(_SC_PAGESIZE);
-}
-
 // What a child run reported: the outcome numbers the driver gave, its faults, and whether the
 // child ended normally.
 struct ChildReport {
@@ -81,7 +73,7 @@ ChildReport InChild(const std::function<void(std::vector<long>&, fuzzdrive::Faul
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        const long before = ResidentBytes();
+        const long before = testsupport::ResidentBytes();
         std::vector<long> numbers;
         fuzzdrive::Faults faults;
         drive(numbers, faults);

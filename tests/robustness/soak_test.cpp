@@ -2,19 +2,20 @@
 // invariants after every frame, and the process's memory as steady at the end as after warm-up.
 #include <gtest/gtest.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
+#include "core/input.h"
+#include "core/rand.h"
 #include "game/update.h"
 #include "game/world.h"
-#include "main/input.h"
-#include "main/rand.h"
 #include "soundfx/sound.h"
 #include "support/autoplayer.h"
+#include "support/invariants.h"
+#include "support/memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VM_SOAK_ASAN 1
@@ -49,16 +50,7 @@ void CountSetUp() {
     ++setUps;
 }
 void CheckSound(int16_t number) {
-    if (number < 0 || number > 33) ++badSounds;
-}
-
-long ResidentBytes() {
-    long size = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * ::sysconf(_SC_PAGESIZE);
+    if (!testsupport::ValidSoundNumber(number)) ++badSounds;
 }
 
 // Bytes the program holds on its heap now; under the address sanitizer its allocator's count
@@ -72,54 +64,6 @@ long HeapBytes() {
 #endif
 }
 
-// The first broken invariant of the world as it stands, or an empty text.
-std::string BrokenInvariant(int32_t lastScore, int16_t lastLevel) {
-    if (phase != Playing && phase != LevelDone && phase != Dying && phase != GameOver &&
-        phase != Ready)
-        return "unknown phase " + std::to_string(phase);
-    if (score < lastScore) return "score fell within a game";
-    if (level < lastLevel || level < 0) return "level fell within a game";
-    if (lives < 0 || lives > 5) return "lives " + std::to_string(lives);
-    if ((lives == 0) != (phase == GameOver)) return "lives and game over disagree";
-    if (energy < 0 || energy > kFullEnergy) return "energy " + std::to_string(energy);
-    const GeometryBand& band = GeometryForLevel(level);
-    if (lastColumn != band.columns - 1 || lastRow != band.rows - 1 || cellWidth != band.cellWidth)
-        return "geometry is not the level's";
-    if (lastColumn >= kMaxColumns || lastRow >= kMaxRows) return "grid larger than its arrays";
-    int markers = 0;
-    for (int c = 0; c <= lastColumn; ++c) {
-        for (int r = 0; r <= lastRow; ++r) {
-            const Cell& cell = cells[c][r];
-            if (cell.stage < 0 || cell.stage > kSunkStage) return "pad stage out of range";
-            if (cell.marker < 0 || cell.marker > 6 || cell.occupant < 0 || cell.occupant > 2)
-                return "cell contents out of range";
-            markers += cell.marker != 0;
-        }
-    }
-    if (markers != markerCount || markerCount > markerLimit) return "marker count";
-    if (goalColumn < 0 || goalColumn > lastColumn || goalRow < 0 || goalRow > lastRow)
-        return "goal off the grid";
-    if (emitterCount < 0 || emitterCount > kMaxEmitters) return "emitter count";
-    for (int k = 0; k < kHazardSlots; ++k) {
-        const Hazard& h = hazards[k];
-        if (h.direction < -1 || h.direction > 3 || h.frame < 0 || h.frame > 3)
-            return "hazard state";
-        if (h.direction != -1 && (h.x < -100 || h.x > 740 || h.y < -100 || h.y > 580))
-            return "hazard far off the screen";
-    }
-    for (const Item& it : items) {
-        if (it.column == -1) continue;
-        if (it.column < 0 || it.column > lastColumn || it.row < 0 || it.row > lastRow)
-            return "item off the grid";
-        if (it.kind < Points100 || it.kind > Surprise) return "item kind";
-    }
-    const int maxColumn = phase == LevelDone ? lastColumn + 1 : lastColumn;
-    if ((phase == Playing || phase == LevelDone) &&
-        (playerColumn < 0 || playerColumn > maxColumn || playerRow < 0 || playerRow > lastRow))
-        return "figure off the grid";
-    if (jumpStep < 0 || jumpStep > 23) return "jump step";
-    return {};
-}
 
 TEST(Soak, AutoplayedGamesKeepTheWorldAndTheMemorySteady) {
     const game::LevelChangeProc savedShow = ShowNewLevel;
@@ -127,8 +71,7 @@ TEST(Soak, AutoplayedGamesKeepTheWorldAndTheMemorySteady) {
     ShowNewLevel = CountSetUp;  // headless: the level change is counted instead of shown
     soundfx::OnEffectRequested = CheckSound;
     shell::SeedRandom(918273);
-    shell::Paused = 0;
-    shell::PendingCommand = 0;
+    shell::ResetInputState();
 
     const auto started = std::chrono::steady_clock::now();
     int frames = 0, games = 0, failures = 0, highestLevel = 0;
@@ -139,17 +82,15 @@ TEST(Soak, AutoplayedGamesKeepTheWorldAndTheMemorySteady) {
         SetUpLevel();
         ++setUps;
         ++games;
-        int32_t lastScore = score;
-        int16_t lastLevel = level;
+        testsupport::WorldChecker checker;
+        checker.Start();
         frames += testsupport::RunFrames(kFrames - frames, [&](int frame) {
-            const std::string broken = BrokenInvariant(lastScore, lastLevel);
+            const std::string broken = checker.Check();
             if (!broken.empty() && ++failures <= 5)
                 ADD_FAILURE() << "game " << games << " frame " << frame << ": " << broken;
-            lastScore = score;
-            lastLevel = level;
             highestLevel = std::max<int>(highestLevel, level);
             if (frames + frame + 1 == kWarmUpFrames) {
-                rssWarm = ResidentBytes();
+                rssWarm = testsupport::ResidentBytes();
                 heapWarm = HeapBytes();
             }
             return true;
@@ -159,7 +100,7 @@ TEST(Soak, AutoplayedGamesKeepTheWorldAndTheMemorySteady) {
             EXPECT_EQ(phase, GameOver);
         }
     }
-    const long rssEnd = ResidentBytes(), heapEnd = HeapBytes();
+    const long rssEnd = testsupport::ResidentBytes(), heapEnd = HeapBytes();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf(
@@ -179,8 +120,7 @@ TEST(Soak, AutoplayedGamesKeepTheWorldAndTheMemorySteady) {
 
     ShowNewLevel = savedShow;
     soundfx::OnEffectRequested = savedObserver;
-    shell::HeldKeys = 0;
-    shell::PendingCommand = 0;
+    shell::ResetInputState();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "main/rand.h"
+#include "core/rand.h"
 #include "routs_fixture.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <functional>
 #include <vector>
 
-#include "main/input.h"
-#include "main/shell.h"
+#include "core/input.h"
+#include "core/shell.h"
 #include "platform/picture.h"
-#include "support/pixels.h"
 #include "routs/display.h"
 #include "routs/effects.h"
+#include "support/pixels.h"
 
 namespace routs_test {
 
@@ -61,15 +61,13 @@ class HeadlessDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
         LoadSheetPictures();
+        routs::ResetDisplayState();
         routs::DisplayHeadless = true;
         routs::TransitionStepMicros = 0;
         shell::SoftwarePointer = 0;
         routs::DisplayReady = 1;
         routs::InitDisplay();
         shell::AppActive = 1;
-        routs::RedrawHandler = routs::NoRedraw;
-        routs::SuppressFlip = 0;
-        routs::RestoreRunning = 0;
     }
     void TearDown() override {
         platform::FailNextRestores(0, 0);

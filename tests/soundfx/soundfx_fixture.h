@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "main/settings.h"
+#include "core/settings.h"
 #include "platform/audio.h"
 #include "soundfx/sound.h"
 #include "soundfx/soundpack.h"

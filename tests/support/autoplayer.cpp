@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/input.h"
 #include "game/update.h"
 #include "game/world.h"
-#include "main/input.h"
 
 namespace testsupport {
 

@@ -1,5 +1,5 @@
 // The settings record: defaults, the scrambled file, reading and writing in two folders.
-#include "main/settings.h"
+#include "core/settings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "main/rand.h"
-#include "main/shell.h"
+#include "core/rand.h"
+#include "core/shell.h"
 
 namespace shell {
 

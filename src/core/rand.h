@@ -1,4 +1,5 @@
 // The program's one random generator.
+// It lives below graphics, sound, game and menus, which all draw from it.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Process-wide values of the application shell: folders, switches, the main form with its
 // seven pictures, and message processing.
+// They live below the window layer, which fills in EventHook at start-up.
 #pragma once
 
 #include <cstdint>
@@ -46,11 +47,23 @@ void FindFolders();
 // Evaluates the command-line parameters (whole words, any case).
 void ParseCommandLine(int argc, const char* const* argv);
 
+// Where ProcessMessages hands each platform event: the window layer's HandleEvent, set at
+// start-up; while it is null the events are taken and dropped.
+extern void (*EventHook)(const platform::Event& event);
+
 // Lets the window procedure handle every pending message.
 void ProcessMessages();
 // Handles one message, waiting for one if none is pending.
 void ProcessOneMessage();
-// Hands one platform event to the window procedure as its window message.
-void HandleEvent(const platform::Event& event);
+
+// Hides and destroys the game window; safe without one.
+void DestroyGameWindow();
+// Opens the help document and processes pending messages.
+void ShowHelpContents();
+
+// Test seam: opens the web address and the help document (the desktop's opener).
+extern bool (*OpenAddress)(const std::string& url);
+// A local file as a file:// URL, special characters escaped.
+std::string FileUrl(const std::string& path);
 
 }  // namespace shell

@@ -1,5 +1,5 @@
 // The program's one random generator: a 32-bit linear congruential sequence.
-#include "main/rand.h"
+#include "core/rand.h"
 
 namespace shell {
 

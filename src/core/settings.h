@@ -1,4 +1,5 @@
 // The persistent settings record and its scrambled file "marivo.ini".
+// The record lives below the window layer so that sound, game and menus can read it.
 #pragma once
 
 #include <cstddef>

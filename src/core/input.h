@@ -1,4 +1,5 @@
 // Shared input state: written by the window procedure, polled once per frame by the loops.
+// It lives below the window layer so that graphics, sound, game and menus can read it.
 #pragma once
 
 #include <cstdint>
@@ -58,5 +59,8 @@ inline void HeldKeysRead() {
     HeldKeysLetGo = 0;
     HeldKeysUnread = 0;
 }
+
+// Puts every value above back to its start-up value (for tests).
+void ResetInputState();
 
 }  // namespace shell
