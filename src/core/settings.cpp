@@ -12,6 +12,7 @@
 
 #include "core/rand.h"
 #include "core/shell.h"
+#include "platform/signals.h"
 
 namespace shell {
 
@@ -260,6 +261,13 @@ void SaveSettings() {
     uint8_t scrambled[kSettingsSize];
     std::memcpy(scrambled, RecordBytes(), kSettingsSize);
     ScrambleSettings(scrambled, kSettingsSize);
+    // An impatient second quit signal waits for the save: cut short, it left a temporary file.
+    struct HeldSignals {
+        HeldSignals() { platform::HoldSecondSignal(true); }
+        ~HeldSignals() { platform::HoldSecondSignal(false); }
+        HeldSignals(const HeldSignals&) = delete;
+        HeldSignals& operator=(const HeldSignals&) = delete;
+    } held;
     const std::string first = ProgramFolder + kSettingsFileName;
     int error = 0;
     if (WriteSettingsFile(first, scrambled, kSettingsSize, &error)) {

@@ -11,14 +11,13 @@ namespace {
 
 volatile sig_atomic_t signalsSeen = 0;   // caught signals so far
 volatile sig_atomic_t signalsTaken = 0;  // of those, handed to the pump as a quit
+volatile sig_atomic_t holding = 0;       // a second signal waits
+volatile sig_atomic_t heldSignal = 0;    // the second signal that waits, or 0
 bool installed = false;                  // the handlers are in place
 
-void OnQuitSignal(int sig) {
-    signalsSeen = signalsSeen + 1;
-    if (signalsSeen < 2) return;
-    // Asked again while quitting: end now. The volume watcher puts the system volume back
-    // once our end closes its connection.
-    // The signal's own end, so the starter sees which signal it was.
+// Ends the program by the signal's own default action, so the starter sees which signal it
+// was. The volume watcher puts the system volume back once our end closes its connection.
+void EndBy(int sig) {
     signal(sig, SIG_DFL);
     sigset_t self;
     sigemptyset(&self);
@@ -26,6 +25,17 @@ void OnQuitSignal(int sig) {
     sigprocmask(SIG_UNBLOCK, &self, nullptr);
     raise(sig);
     _exit(128 + sig);
+}
+
+void OnQuitSignal(int sig) {
+    signalsSeen = signalsSeen + 1;
+    if (signalsSeen < 2) return;
+    // Asked again while quitting: end now, or as soon as the save in progress is done.
+    if (holding) {
+        heldSignal = sig;
+        return;
+    }
+    EndBy(sig);
 }
 
 void Catch(int sig, bool keepIgnored) {
@@ -50,6 +60,11 @@ void CatchQuitSignals() {
     Catch(SIGINT, true);
     Catch(SIGHUP, true);
     Catch(SIGQUIT, true);
+}
+
+void HoldSecondSignal(bool hold) {
+    holding = hold ? 1 : 0;
+    if (!hold && heldSignal != 0) EndBy(heldSignal);
 }
 
 bool TakeQuitSignal() {

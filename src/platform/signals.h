@@ -10,5 +10,8 @@ namespace platform {
 void CatchQuitSignals();
 // True once for each first arrival of a caught signal; the pump asks on every poll.
 bool TakeQuitSignal();
+// While on, a second signal waits (for a save to finish, which ended half-way would leave its
+// temporary file behind); turned off, a second signal that came meanwhile ends the program.
+void HoldSecondSignal(bool hold);
 
 }  // namespace platform

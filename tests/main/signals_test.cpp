@@ -52,6 +52,28 @@ TEST(QuitSignals, EachBecomesOneCloseAndASecondEndsAtOnce) {
     }
 }
 
+TEST(QuitSignals, ASecondSignalDuringASaveWaitsForItsEnd) {
+    int saved[2];
+    ASSERT_EQ(pipe(saved), 0);
+    const int status = InChild([&saved] {
+        close(saved[0]);
+        signal(SIGTERM, SIG_DFL);
+        platform::CatchQuitSignals();
+        raise(SIGTERM);
+        if (!PolledClose()) return 40;
+        platform::HoldSecondSignal(true);
+        raise(SIGTERM);
+        if (write(saved[1], "s", 1) != 1) return 41;  // the save got to its end
+        platform::HoldSecondSignal(false);
+        return 42;
+    });
+    close(saved[1]);
+    char c = 0;
+    EXPECT_EQ(read(saved[0], &c, 1), 1) << "the second signal cut the save short";
+    close(saved[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+}
+
 TEST(QuitSignals, WhatTheStarterIgnoredStaysIgnoredButTerminationIsCaught) {
     const int status = InChild([] {
         for (const int s : {SIGINT, SIGHUP, SIGQUIT, SIGTERM}) signal(s, SIG_IGN);
