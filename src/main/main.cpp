@@ -14,6 +14,7 @@
 #include "menues/controller.h"
 #include "menues/keys.h"
 #include "platform/mixer.h"
+#include "platform/persist.h"
 #include "platform/signals.h"
 #include "platform/video.h"
 #include "routs/display.h"
@@ -53,6 +54,12 @@ void TakeDown() {
     soundfx::CloseSoundPack();
     soundfx::CloseMasterVolume();
     // The process error mode has no counterpart here; nothing to put back.
+}
+
+// Writes the settings while the program runs, for a platform whose programs can end without a
+// way out; not during a key capture, whose slot holds no key then.
+void SaveSettingsInPassing() {
+    if (shell::KeyBeingBound == nullptr) shell::SaveSettings();
 }
 
 // The very end of every way out: the system volume back, SDL closed.
@@ -140,6 +147,7 @@ int RunProgram(int argc, char** argv) {
     soundfx::InitSoundDevice();
     for (int16_t n = 0; n < kSoundNumbers; ++n) soundfx::LoadStaticSound(n);
 
+    platform::SetSettingsWriter(SaveSettingsInPassing);
     shell::StartupComplete = 1;
 
     bool afterGame = false;

@@ -1,33 +1,21 @@
-// The SDL audio device and our mixer. The game thread hands voices to the callback only under
-// SDL's device lock; the callback never allocates, frees or touches a file.
+// The SDL audio device. The game thread hands voices to the callback only under SDL's device
+// lock; the callback never allocates, frees or touches a file.
 #include "platform/audio.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <new>
-#include <utility>
 
+#include "platform/audio_device.h"
 #include "platform/mixer.h"
 
 namespace platform {
 
 namespace {
 
-// Frames mixed per pass of the callback's loop; the accumulators are sized for it.
+// Frames mixed per pass of the callback's loop.
 constexpr size_t kChunkFrames = 1024;
-
-struct Voice {
-    std::vector<int16_t> pcm;   // interleaved stereo at kAudioRate
-    size_t frames = 0;          // pcm.size() / 2
-    size_t position = 0;        // next frame to play
-    int32_t gain = kUnityGain;  // from the voice's attenuation
-    bool used = false;
-    bool playing = false;
-    bool loop = false;
-};
 
 // Owns an open SDL audio device; closing it waits for a running callback to return.
 class DeviceHandle {
@@ -46,170 +34,51 @@ class DeviceHandle {
     SDL_AudioDeviceID id_ = 0;
 };
 
-struct MixerState {
+struct DeviceState {
     DeviceHandle device;                   // the open device, or none
     bool subsystemUp = false;              // SDL's audio started by us
-    Voice voices[kMaxVoices];              // the slots; `used` tells which hold a voice
-    int32_t outLeft = kUnityGain;          // output gain of the left side
-    int32_t outRight = kUnityGain;         // output gain of the right side
-    int32_t acc[kChunkFrames * 2] = {};    // the callback's accumulators
     int16_t mixed[kChunkFrames * 2] = {};  // one chunk of finished output
 };
 
 // Built on first use and never destroyed, so it outlives every static finaliser that
 // may still release voices while the program ends.
-MixerState& State() {
-    static MixerState* state = new MixerState();
+DeviceState& State() {
+    static DeviceState* state = new DeviceState();
     return *state;
 }
 
-// Holds SDL's device lock for a scope (nothing when the device is closed).
-class DeviceLock {
-  public:
-    DeviceLock() : id_(State().device.Get()) {
-        if (id_ != 0) SDL_LockAudioDevice(id_);
-    }
-    DeviceLock(const DeviceLock&) = delete;
-    DeviceLock& operator=(const DeviceLock&) = delete;
-    ~DeviceLock() {
-        if (id_ != 0) SDL_UnlockAudioDevice(id_);
-    }
-
-  private:
-    SDL_AudioDeviceID id_;
-};
-
-Voice* Slot(VoiceId voice) {
-    if (voice < 0 || voice >= kMaxVoices) return nullptr;
-    Voice& v = State().voices[voice];
-    return v.used ? &v : nullptr;
-}
-
-int32_t CombinedGain(int32_t voiceGain, int32_t outputGain) {
-    return static_cast<int32_t>((static_cast<int64_t>(voiceGain) * outputGain) >> 16);
-}
-
-// Adds up to `frames` frames of one voice to the accumulators, looping or ending it.
-void MixVoice(Voice& v, int32_t* acc, size_t frames, int32_t outLeft, int32_t outRight) {
-    const int32_t left = CombinedGain(v.gain, outLeft);
-    const int32_t right = CombinedGain(v.gain, outRight);
-    while (frames > 0 && v.playing) {
-        if (v.position >= v.frames) {
-            if (v.loop && v.frames > 0) {
-                v.position = 0;
-            } else {
-                v.playing = false;
-                break;
-            }
-        }
-        const size_t n = std::min(frames, v.frames - v.position);
-        MixInto(acc, v.pcm.data() + 2 * v.position, n, left, right);
-        v.position += n;
-        acc += 2 * n;
-        frames -= n;
-        // A one-shot voice that just reached its end reports silence at once.
-        if (v.position >= v.frames && !v.loop) v.playing = false;
-    }
-}
-
-void Render(MixerState& s, int16_t* out, size_t frames) {
-    while (frames > 0) {
-        const size_t n = std::min(frames, kChunkFrames);
-        std::fill(s.acc, s.acc + 2 * n, 0);
-        for (Voice& v : s.voices) {
-            if (v.used && v.playing) MixVoice(v, s.acc, n, s.outLeft, s.outRight);
-        }
-        Saturate(s.acc, out, 2 * n);
-        out += 2 * n;
-        frames -= n;
-    }
-}
-
 void SDLCALL AudioCallback(void* userdata, Uint8* stream, int len) {
-    MixerState& s = *static_cast<MixerState*>(userdata);
+    DeviceState& s = *static_cast<DeviceState*>(userdata);
     size_t frames = static_cast<size_t>(len) / (2 * sizeof(int16_t));
     while (frames > 0) {
         const size_t n = std::min(frames, kChunkFrames);
-        Render(s, s.mixed, n);
+        MixVoicesLocked(s.mixed, n);
         std::memcpy(stream, s.mixed, 2 * n * sizeof(int16_t));
         stream += 2 * n * sizeof(int16_t);
         frames -= n;
     }
 }
 
-int32_t SampleAt(const uint8_t* frame, int channel, int bitsPerSample) {
-    if (bitsPerSample == 8) return (static_cast<int32_t>(frame[channel]) - 128) * 256;
-    const uint8_t* p = frame + 2 * channel;
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
-}
-
 }  // namespace
 
-// ---- The mixer's arithmetic ----
+namespace device {
 
-int32_t AttenuationToGain(int32_t centibels) {
-    if (centibels >= 0) return kUnityGain;
-    if (centibels <= -10000) return 0;
-    return static_cast<int32_t>(std::lround(kUnityGain * std::pow(10.0, centibels / 2000.0)));
+bool IsOpen() { return State().device.Get() != 0; }
+
+void Lock() {
+    if (const SDL_AudioDeviceID id = State().device.Get()) SDL_LockAudioDevice(id);
 }
 
-void MixInto(int32_t* acc, const int16_t* src, size_t frames, int32_t gainLeft, int32_t gainRight) {
-    for (size_t i = 0; i < frames; ++i) {
-        acc[2 * i] +=
-            static_cast<int32_t>((static_cast<int64_t>(src[2 * i]) * gainLeft + 32768) >> 16);
-        acc[2 * i + 1] +=
-            static_cast<int32_t>((static_cast<int64_t>(src[2 * i + 1]) * gainRight + 32768) >> 16);
-    }
+void Unlock() {
+    if (const SDL_AudioDeviceID id = State().device.Get()) SDL_UnlockAudioDevice(id);
 }
 
-void Saturate(const int32_t* acc, int16_t* out, size_t samples) {
-    for (size_t i = 0; i < samples; ++i) {
-        out[i] = static_cast<int16_t>(std::clamp<int32_t>(acc[i], -32768, 32767));
-    }
-}
-
-std::vector<int16_t> ConvertToDeviceFormat(const uint8_t* pcm, size_t bytes, int channels,
-                                           int bitsPerSample, int rate, bool looping) {
-    if ((channels != 1 && channels != 2) || (bitsPerSample != 8 && bitsPerSample != 16) ||
-        rate < 8000 || rate > kAudioRate || pcm == nullptr) {
-        return {};
-    }
-    const size_t frameBytes = static_cast<size_t>(channels * bitsPerSample / 8);
-    const size_t inFrames = bytes / frameBytes;
-    if (inFrames == 0) return {};
-    const uint64_t r = static_cast<uint64_t>(rate);
-    const size_t outFrames = static_cast<size_t>((inFrames * uint64_t{kAudioRate} + r / 2) / r);
-    std::vector<int16_t> out(2 * outFrames);
-    for (size_t j = 0; j < outFrames; ++j) {
-        // Source position j * rate / kAudioRate as a whole frame and a remainder.
-        const uint64_t num = j * r;
-        const size_t index = std::min<size_t>(static_cast<size_t>(num / kAudioRate), inFrames - 1);
-        const int64_t frac = static_cast<int64_t>(num % kAudioRate);
-        const size_t next = index + 1 < inFrames ? index + 1 : (looping ? 0 : index);
-        const uint8_t* a = pcm + index * frameBytes;
-        const uint8_t* b = pcm + next * frameBytes;
-        for (int ch = 0; ch < 2; ++ch) {
-            const int source = channels == 1 ? 0 : ch;
-            const int64_t sa = SampleAt(a, source, bitsPerSample);
-            const int64_t sb = SampleAt(b, source, bitsPerSample);
-            int64_t delta = (sb - sa) * frac;
-            delta = delta >= 0 ? (delta + kAudioRate / 2) / kAudioRate
-                               : -((-delta + kAudioRate / 2) / kAudioRate);
-            out[2 * j + static_cast<size_t>(ch)] = static_cast<int16_t>(sa + delta);
-        }
-    }
-    return out;
-}
-
-void RenderVoices(int16_t* out, size_t frames) {
-    DeviceLock lock;
-    Render(State(), out, frames);
-}
+}  // namespace device
 
 // ---- Device ----
 
 bool OpenAudioDevice() {
-    MixerState& s = State();
+    DeviceState& s = State();
     if (s.device.Get() != 0) return true;
     // SDL's ALSA backend talks through the same library: keep it quiet as well.
     SilenceAlsaErrors();
@@ -237,9 +106,9 @@ bool OpenAudioDevice() {
 }
 
 void CloseAudioDevice() {
-    MixerState& s = State();
+    DeviceState& s = State();
     s.device.Reset();  // the callback has returned for good after this
-    for (Voice& v : s.voices) v = Voice{};
+    ClearVoices();
     if (s.subsystemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.subsystemUp = false;
 }
@@ -250,103 +119,6 @@ bool AudioDeviceOpen() {
 
 void SetAudioPaused(bool paused) {
     if (State().device.Get() != 0) SDL_PauseAudioDevice(State().device.Get(), paused ? 1 : 0);
-}
-
-// ---- Voices ----
-
-VoiceId CreateVoice(const uint8_t* pcm, size_t bytes, int channels, int bitsPerSample, int rate,
-                    bool looping) {
-    MixerState& s = State();
-    if (s.device.Get() == 0) return kNoVoice;
-    std::vector<int16_t> converted;
-    try {
-        converted = ConvertToDeviceFormat(pcm, bytes, channels, bitsPerSample, rate, looping);
-    } catch (const std::bad_alloc&) {
-        return kNoVoice;
-    }
-    if (converted.empty()) return kNoVoice;
-    DeviceLock lock;
-    for (VoiceId id = 0; id < kMaxVoices; ++id) {
-        Voice& v = s.voices[id];
-        if (v.used) continue;
-        v.pcm = std::move(converted);
-        v.frames = v.pcm.size() / 2;
-        v.position = 0;
-        v.gain = kUnityGain;
-        v.playing = false;
-        v.loop = false;
-        v.used = true;
-        return id;
-    }
-    return kNoVoice;
-}
-
-void DestroyVoice(VoiceId voice) {
-    std::vector<int16_t> released;  // freed after the lock is given back
-    {
-        DeviceLock lock;
-        Voice* v = Slot(voice);
-        if (v == nullptr) return;
-        released.swap(v->pcm);
-        *v = Voice{};
-    }
-}
-
-void PlayVoice(VoiceId voice, bool loop) {
-    DeviceLock lock;
-    Voice* v = Slot(voice);
-    if (v == nullptr) return;
-    if (v->position >= v->frames) v->position = 0;
-    v->loop = loop;
-    v->playing = true;
-}
-
-void StopVoice(VoiceId voice) {
-    DeviceLock lock;
-    if (Voice* v = Slot(voice)) v->playing = false;
-}
-
-void RewindVoice(VoiceId voice) {
-    DeviceLock lock;
-    if (Voice* v = Slot(voice)) v->position = 0;
-}
-
-bool VoicePlaying(VoiceId voice) {
-    DeviceLock lock;
-    const Voice* v = Slot(voice);
-    return v != nullptr && v->playing;
-}
-
-void SetVoiceAttenuation(VoiceId voice, int32_t centibels) {
-    const int32_t gain = AttenuationToGain(centibels);
-    DeviceLock lock;
-    if (Voice* v = Slot(voice)) v->gain = gain;
-}
-
-size_t VoiceFrames(VoiceId voice) {
-    DeviceLock lock;
-    const Voice* v = Slot(voice);
-    return v != nullptr ? v->frames : 0;
-}
-
-size_t VoicePosition(VoiceId voice) {
-    DeviceLock lock;
-    const Voice* v = Slot(voice);
-    return v != nullptr ? v->position : 0;
-}
-
-int VoicesInUse() {
-    int n = 0;
-    for (const Voice& v : State().voices) n += v.used ? 1 : 0;
-    return n;
-}
-
-void SetOutputGain(int32_t left, int32_t right) {
-    const int32_t l = std::clamp<int32_t>(left, 0, kUnityGain);
-    const int32_t r = std::clamp<int32_t>(right, 0, kUnityGain);
-    DeviceLock lock;
-    State().outLeft = l;
-    State().outRight = r;
 }
 
 }  // namespace platform
