@@ -1,0 +1,38 @@
+# The browser build of the game: marivo.js and marivo.wasm, and beside them the page, its
+# script, the help and the packs, all in one folder of static files (VM_WEB_SITE).
+set(VM_WEB_PACKS "" CACHE PATH "Folder holding marivo.gfx and marivo.snd from a native build")
+set(VM_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder the static files are written to")
+if(NOT EXISTS "${VM_WEB_PACKS}/marivo.gfx" OR NOT EXISTS "${VM_WEB_PACKS}/marivo.snd")
+  message(FATAL_ERROR "VM_WEB_PACKS must name a folder with marivo.gfx and marivo.snd")
+endif()
+
+# The display's fatal error reaches the page's message through an exception.
+target_compile_options(vm_options INTERFACE -fexceptions)
+target_link_options(vm_options INTERFACE -fexceptions)
+
+set_target_properties(marivo PROPERTIES SUFFIX ".js")
+target_link_options(marivo PRIVATE
+  # The loops wait inside nested calls: Asyncify lets those waits hand the browser its turn.
+  -sASYNCIFY=1
+  -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sENVIRONMENT=web
+  -sINVOKE_RUN=0
+  -sEXIT_RUNTIME=0
+  -sFORCE_FILESYSTEM=1
+  -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
+  -sMINIFY_HTML=0)
+
+set(vm_web_page ${CMAKE_SOURCE_DIR}/data/web)
+add_custom_target(site ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VM_WEB_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different
+          $<TARGET_FILE_DIR:marivo>/marivo.js $<TARGET_FILE_DIR:marivo>/marivo.wasm
+          ${vm_web_page}/index.html ${vm_web_page}/page.js ${vm_web_page}/page.css
+          ${CMAKE_SOURCE_DIR}/data/marivo.html
+          ${VM_WEB_PACKS}/marivo.gfx ${VM_WEB_PACKS}/marivo.snd
+          ${VM_WEB_SITE}/
+  DEPENDS marivo ${vm_web_page}/index.html ${vm_web_page}/page.js ${vm_web_page}/page.css
+  COMMENT "Writing the page's static files")

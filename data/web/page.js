@@ -1,0 +1,138 @@
+// The page around the game: loads the packs with a progress bar, writes them into the
+// program's folder, starts the program, and shows its messages and its end.
+(function () {
+  "use strict";
+
+  var packs = ["marivo.gfx", "marivo.snd"];
+  var programFolder = "/marivo";
+  var $ = function (id) { return document.getElementById(id); };
+
+  var runtimeReady = false;
+  var packData = null;
+
+  var Module = window.Module = {
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    messageOpen: false,
+    onRuntimeInitialized: function () { runtimeReady = true; start(); }
+  };
+
+  // ---- Messages of the program, shown over the picture ----
+
+  Module.showMessage = function (title, text) {
+    $("message-title").textContent = title;
+    $("message-text").textContent = text;
+    $("message").hidden = false;
+    Module.messageOpen = true;
+    $("message-ok").focus();
+  };
+
+  function closeMessage() {
+    $("message").hidden = true;
+    Module.messageOpen = false;
+    $("message-ok").blur();
+  }
+  $("message-ok").addEventListener("click", closeMessage);
+  // While a message is open its keys are its own; Enter, Space or Escape close it.
+  window.addEventListener("keydown", function (event) {
+    if (!Module.messageOpen) return;
+    if (event.key === "Enter" || event.key === " " || event.key === "Escape") closeMessage();
+    event.preventDefault();
+    event.stopImmediatePropagation();
+  }, true);
+  window.addEventListener("keyup", function (event) {
+    if (Module.messageOpen) event.stopImmediatePropagation();
+  }, true);
+
+  Module.onProgramEnd = function () {
+    $("ended").hidden = false;
+    $("restart").focus();
+  };
+  $("restart").addEventListener("click", function () { location.reload(); });
+
+  // ---- Full screen and the pointer ----
+
+  $("fullscreen").addEventListener("click", function (event) {
+    var stage = $("stage");
+    if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(function () {});
+    event.currentTarget.blur();  // the keys belong to the game again
+  });
+  $("screen").addEventListener("contextmenu", function (event) { event.preventDefault(); });
+
+  // ---- Loading ----
+
+  function showProgress(done, total) {
+    var share = total > 0 ? Math.min(1, done / total) : 0;
+    $("progress").style.width = (share * 100).toFixed(1) + "%";
+    $("loaded").textContent = Math.round(share * 100) + " %  (" +
+      (done / 1048576).toFixed(1) + " MB)";
+  }
+
+  // Fetches every pack, reading the bodies piece by piece for the bar. A pack that cannot be
+  // fetched is left out: the program then reports it as a missing file would be reported.
+  function fetchPacks() {
+    var sizes = packs.map(function () { return 0; });
+    var got = packs.map(function () { return 0; });
+    function update() {
+      var total = sizes.reduce(function (a, b) { return a + b; }, 0);
+      var done = got.reduce(function (a, b) { return a + b; }, 0);
+      showProgress(done, total);
+    }
+    return Promise.all(packs.map(function (name, i) {
+      return fetch(name).then(function (response) {
+        if (!response.ok) throw new Error(name + ": " + response.status);
+        sizes[i] = Number(response.headers.get("Content-Length")) || 0;
+        if (!response.body || !response.body.getReader) {
+          return response.arrayBuffer().then(function (b) { return new Uint8Array(b); });
+        }
+        var reader = response.body.getReader();
+        var parts = [];
+        function next() {
+          return reader.read().then(function (step) {
+            if (step.done) {
+              var whole = new Uint8Array(got[i]), at = 0;
+              parts.forEach(function (p) { whole.set(p, at); at += p.length; });
+              return whole;
+            }
+            parts.push(step.value);
+            got[i] += step.value.length;
+            update();
+            return next();
+          });
+        }
+        return next();
+      }).catch(function (error) {
+        console.warn("Vantrel Marivolant: " + error.message);
+        return null;
+      });
+    }));
+  }
+
+  function start() {
+    if (!runtimeReady || !packData) return;
+    var FS = Module.FS;
+    try { FS.mkdir(programFolder); } catch (e) {}
+    packs.forEach(function (name, i) {
+      if (packData[i]) FS.writeFile(programFolder + "/" + name, packData[i]);
+    });
+    // Read-only as an installed program: the settings go to the second folder, the one the
+    // browser keeps.
+    FS.chmod(programFolder, 365 /* 0555 */);
+    $("loading").hidden = true;
+    Module.callMain([]);
+  }
+
+  fetchPacks().then(function (data) {
+    packData = data;
+    start();
+  });
+
+  var script = document.createElement("script");
+  script.src = "marivo.js";
+  script.onerror = function () {
+    $("loading").hidden = true;
+    Module.showMessage("Fehler!", "Das Spiel konnte nicht geladen werden.");
+  };
+  document.body.appendChild(script);
+})();

@@ -1,0 +1,27 @@
+// There is no system volume on the web: every call fails, so "Gesamt" scales the program's
+// own output instead (the same fall-back as a desktop without a mixer).
+#include "platform/mixer.h"
+
+namespace platform {
+
+namespace {
+const SystemVolumeOps* testOps = nullptr;  // a control installed by a test, or none
+}  // namespace
+
+void SilenceAlsaErrors() {}
+
+bool OpenSystemVolume(int& channels) { return testOps && testOps->open(channels); }
+bool ReadSystemVolume(uint16_t& left, uint16_t& right) {
+    return testOps && testOps->read(left, right);
+}
+bool WriteSystemVolume(uint16_t left, uint16_t right) {
+    return testOps && testOps->write(left, right);
+}
+void CloseSystemVolume() {
+    if (testOps) testOps->close();
+}
+void UseSystemVolumeOps(const SystemVolumeOps* ops) { testOps = ops; }
+
+// The raw-range scaling belongs to a system control; none here uses it.
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+// The pads' buttons and the left stick (with hysteresis) merged into one set of held buttons.
+#include "platform/web/padmerge.h"
+
+namespace platform::web {
+
+namespace {
+
+struct PadMapping {
+    int index;  // button of the standard mapping
+    PadButton button;
+};
+constexpr PadMapping kButtonTable[] = {
+    {12, PadUp}, {13, PadDown}, {14, PadLeft}, {15, PadRight},
+    {0, PadA},   {1, PadB},     {9, PadStart}, {8, PadBack},
+};
+
+// The stick presses a direction beyond half its travel and lets go below 30 %, so a stick
+// resting near the threshold does not chatter (the desktop's thresholds).
+constexpr double kStickPress = 0.5, kStickRelease = 0.3;
+
+struct Pad {
+    int stickX = 0;  // -1 left, 0 centre, +1 right
+    int stickY = 0;  // -1 up, 0 centre, +1 down
+};
+
+Pad pads[kMaxPads];                    // stick state of each slot
+bool delivered[kPadButtonCount] = {};  // buttons the program has been told are down
+
+int StickDirection(int current, double value) {
+    if (current > 0 && value >= kStickRelease) return current;
+    if (current < 0 && value <= -kStickRelease) return current;
+    if (value >= kStickPress) return 1;
+    if (value <= -kStickPress) return -1;
+    return 0;
+}
+
+}  // namespace
+
+void UpdatePads(const PadReading* readings, int count, PadSink sink) {
+    bool now[kPadButtonCount] = {};
+    for (int slot = 0; slot < kMaxPads; ++slot) {
+        Pad& pad = pads[slot];
+        const PadReading* r = readings && slot < count ? &readings[slot] : nullptr;
+        if (!r || !r->connected) {
+            pad = Pad{};
+            continue;
+        }
+        pad.stickX = r->axisCount > 0 ? StickDirection(pad.stickX, r->axes[0]) : 0;
+        pad.stickY = r->axisCount > 1 ? StickDirection(pad.stickY, r->axes[1]) : 0;
+        now[PadLeft] = now[PadLeft] || pad.stickX < 0;
+        now[PadRight] = now[PadRight] || pad.stickX > 0;
+        now[PadUp] = now[PadUp] || pad.stickY < 0;
+        now[PadDown] = now[PadDown] || pad.stickY > 0;
+        // Without the standard mapping the button numbers mean nothing known: stick only.
+        if (!r->standard) continue;
+        for (const PadMapping& m : kButtonTable) {
+            if (m.index < r->buttonCount && r->buttons[m.index]) now[m.button] = true;
+        }
+    }
+    for (int b = 0; b < kPadButtonCount; ++b) {
+        if (delivered[b] && !now[b]) {
+            delivered[b] = false;
+            if (sink) sink(EventKind::PadButtonUp, b);
+        }
+    }
+    for (int b = 0; b < kPadButtonCount; ++b) {
+        if (!delivered[b] && now[b]) {
+            delivered[b] = true;
+            if (sink) sink(EventKind::PadButtonDown, b);
+        }
+    }
+}
+
+void ForgetPads() {
+    for (Pad& pad : pads) pad = Pad{};
+    for (bool& held : delivered) held = false;
+}
+
+}  // namespace platform::web

@@ -1,0 +1,23 @@
+// Where the 640 x 480 picture sits on the page, and the pointer's way back into the picture.
+// No browser needed: the web platform and the native tests both use it.
+#pragma once
+
+namespace platform::web {
+
+constexpr int kPictureWidth = 640, kPictureHeight = 480;
+
+// A box on the page in CSS pixels.
+struct PageBox {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+
+// The largest 4:3 box that fits a viewport of viewWidth x viewHeight CSS pixels, centred;
+// its size is a whole number of device pixels (devicePixelRatio) in steps of 4 x 3, so the
+// picture is never blurred by a fraction. At least one step, even in an empty viewport.
+PageBox FitPicture(double viewWidth, double viewHeight, double devicePixelRatio);
+
+// A point given relative to the box's top-left corner (CSS pixels) as the picture pixel under
+// it, clamped to the picture as the desktop clamps a pointer outside it.
+void PagePointToPicture(double x, double y, const PageBox& box, int& pictureX, int& pictureY);
+
+}  // namespace platform::web

@@ -1,0 +1,500 @@
+// The web page as the game's window: the 640 x 480 picture in a canvas scaled by the page,
+// keyboard, pointer, focus and gamepad events from the browser, the clock, and messages,
+// links and folders. The game's loops are nested and wait; every wait here sleeps through
+// Asyncify, which hands the browser its turn and resumes the loop where it was.
+#include "platform/video.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/surface.h"
+#include "platform/textcode.h"
+#include "platform/web/domkeys.h"
+#include "platform/web/padmerge.h"
+#include "platform/web/pagelayout.h"
+#include "platform/web/webpage.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint64_t kFrameMicros = 16667;  // the menus' 60 Hz cadence
+// A loop that polls without waiting still gives the browser its turn this often.
+constexpr uint64_t kLongestBusyMicros = 100000;
+constexpr const char* kCanvas = "#screen";
+
+bool videoStarted = false;       // the page's events are connected
+bool windowOpen = false;         // the game window (the canvas) is in use
+bool presenterOpen = false;      // pictures go to the canvas
+bool pageVisible = true;         // the tab is shown
+bool pageFocused = true;         // the page has the keyboard focus
+bool reportedActive = true;      // what the program was last told (focus gained or lost)
+double startMs = 0;              // the clock's zero
+uint64_t lastYieldMicros = 0;    // when the browser last had its turn
+uint64_t lastPresentMicros = 0;  // when the last paced picture went out
+uint32_t lastPadMs = 0;          // when the gamepads were last read
+web::PageBox pictureBox;         // where the picture sits on the page
+std::deque<Event> pending;       // translated events not yet taken
+
+std::vector<uint16_t> shownPicture;  // the picture the canvas shows
+std::vector<uint32_t> canvasPixels;  // the same as RGBA bytes, the canvas's format
+std::vector<uint32_t> toRgba;        // RGB565 to RGBA bytes, by colour
+bool haveFrame = false;              // the canvas shows a picture of ours
+
+void Push(EventKind kind, int key = 0, int x = 0, int y = 0) {
+    Event e;
+    e.kind = kind;
+    e.key = key;
+    e.x = x;
+    e.y = y;
+    pending.push_back(e);
+}
+
+bool TakePending(Event& event) {
+    if (pending.empty()) return false;
+    event = pending.front();
+    pending.pop_front();
+    return true;
+}
+
+void Sleep(uint32_t ms) {
+    emscripten_sleep(ms);
+    lastYieldMicros = Microseconds();
+}
+
+// ---- The page ----
+
+EM_JS(double, vm_view_width, (), { return window.innerWidth || 640; });
+EM_JS(double, vm_view_height, (), { return window.innerHeight || 480; });
+EM_JS(double, vm_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+
+EM_JS(void, vm_place_canvas, (double width, double height), {
+    var canvas = document.getElementById("screen");
+    if (!canvas) return;
+    canvas.style.width = width + "px";
+    canvas.style.height = height + "px";
+});
+
+EM_JS(void, vm_put_rect, (const uint32_t* rgba, int x, int y, int w, int h), {
+    var canvas = document.getElementById("screen");
+    if (!canvas) return;
+    if (!Module.vmContext) Module.vmContext = canvas.getContext("2d", {alpha: false});
+    // A view of our memory; made again when the memory grew (the old view is then empty).
+    if (!Module.vmImage || Module.vmImage.data.buffer !== HEAPU8.buffer ||
+        Module.vmImagePtr !== rgba) {
+        Module.vmImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480);
+        Module.vmImagePtr = rgba;
+    }
+    Module.vmContext.putImageData(Module.vmImage, 0, 0, x, y, w, h);
+    if (!Module.vmFirstFrameMs) {
+        Module.vmFirstFrameMs = performance.now();
+        if (Module.onFirstFrame) Module.onFirstFrame();
+    }
+});
+
+EM_JS(void, vm_set_title, (const char* title), { document.title = UTF8ToString(title); });
+
+EM_JS(void, vm_toggle_fullscreen, (), {
+    var stage = document.getElementById("stage") || document.documentElement;
+    if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(function() {});
+});
+
+EM_JS(void, vm_show_pointer, (int show), {
+    var canvas = document.getElementById("screen");
+    if (canvas) canvas.style.cursor = show ? "" : "none";
+});
+
+EM_JS(void, vm_show_message, (const char* title, const char* text), {
+    var caption = UTF8ToString(title), body = UTF8ToString(text);
+    console.error(caption + ": " + body);
+    if (Module.showMessage) Module.showMessage(caption, body);
+});
+
+EM_JS(int, vm_message_open, (), { return Module.messageOpen ? 1 : 0; });
+
+EM_JS(int, vm_open_url, (const char* address), {
+    var url = UTF8ToString(address);
+    var opened = window.open(url, "_blank");
+    if (!opened) return 0;
+    try { opened.opener = null; } catch (e) {}
+    return 1;
+});
+
+EM_JS(void, vm_program_ended, (), { if (Module.onProgramEnd) Module.onProgramEnd(); });
+
+// The page hidden or left: the settings are kept at once, the rest follows the focus events.
+EM_JS(void, vm_watch_page_leave, (), {
+    window.addEventListener("pagehide", function() { _vm_web_page_left(); });
+});
+
+void PlaceCanvas() {
+    pictureBox = web::FitPicture(vm_view_width(), vm_view_height(), vm_pixel_ratio());
+    vm_place_canvas(pictureBox.width, pictureBox.height);
+}
+
+// ---- Presentation ----
+
+void BuildColourTable() {
+    if (!toRgba.empty()) return;
+    toRgba.resize(65536);
+    for (uint32_t c = 0; c < 65536; ++c) {
+        const uint32_t r5 = c >> 11, g6 = (c >> 5) & 63, b5 = c & 31;
+        const uint32_t r = (r5 << 3) | (r5 >> 2), g = (g6 << 2) | (g6 >> 4), b = (b5 << 3) | (b5 >> 2);
+        toRgba[c] = 0xFF000000u | (b << 16) | (g << 8) | r;
+    }
+}
+
+// Converts the rectangles of the picture and draws them into the canvas.
+void PresentRects(const Rect* rects, int count, const uint16_t* pixels, int pitch) {
+    for (int i = 0; i < count; ++i) {
+        const Rect& r = rects[i];
+        if (r.left < 0 || r.top < 0 || r.right > web::kPictureWidth ||
+            r.bottom > web::kPictureHeight || r.right <= r.left || r.bottom <= r.top) {
+            continue;
+        }
+        for (int y = r.top; y < r.bottom; ++y) {
+            const uint16_t* from = pixels + static_cast<size_t>(y) * pitch;
+            uint16_t* shown = shownPicture.data() + static_cast<size_t>(y) * web::kPictureWidth;
+            uint32_t* to = canvasPixels.data() + static_cast<size_t>(y) * web::kPictureWidth;
+            for (int x = r.left; x < r.right; ++x) {
+                shown[x] = from[x];
+                to[x] = toRgba[from[x]];
+            }
+        }
+        vm_put_rect(canvasPixels.data(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    haveFrame = true;
+}
+
+// Shows the rows that differ from what the canvas shows; a picture at rest costs a compare.
+void Show(const uint16_t* pixels, int pitch) {
+    if (!presenterOpen || !pixels || pitch < web::kPictureWidth) return;
+    int first = -1, last = -1;
+    for (int y = 0; y < web::kPictureHeight; ++y) {
+        const bool same =
+            haveFrame && std::memcmp(shownPicture.data() + static_cast<size_t>(y) * web::kPictureWidth,
+                                     pixels + static_cast<size_t>(y) * pitch,
+                                     web::kPictureWidth * sizeof(uint16_t)) == 0;
+        if (same) continue;
+        if (first < 0) first = y;
+        last = y;
+    }
+    if (first < 0) return;
+    const Rect band = {0, first, web::kPictureWidth, last + 1};
+    PresentRects(&band, 1, pixels, pitch);
+}
+
+// ---- Events ----
+
+void ReportActivity() {
+    const bool active = pageVisible && pageFocused;
+    if (active == reportedActive) return;
+    reportedActive = active;
+    Push(active ? EventKind::FocusGained : EventKind::FocusLost);
+}
+
+bool IsNumpadDigitKey(std::string_view key) {
+    return key.size() == 1 && ((key[0] >= '0' && key[0] <= '9') || key[0] == '.' || key[0] == ',');
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    if (!windowOpen) return EM_FALSE;
+    const std::string_view code = e->code;
+    const std::string_view key = e->key;
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    // Alt+Enter and F11 switch to full screen and back here; the game never sees them.
+    if (code == "F11" || (e->altKey && (code == "Enter" || code == "NumpadEnter"))) {
+        if (down && !e->repeat) vm_toggle_fullscreen();
+        return EM_TRUE;
+    }
+    const bool numLock = code.substr(0, 6) == "Numpad" && IsNumpadDigitKey(key);
+    const uint8_t vk = web::VirtualKeyForDom(code, key, numLock);
+    // A held key's repeats arrive as new presses, as the game expects.
+    if (vk != 0) Push(down ? EventKind::KeyDown : EventKind::KeyUp, vk);
+    if (down) {
+        if (const uint8_t c = web::TypedCharacter(key, e->ctrlKey, e->altKey, e->metaKey))
+            Push(EventKind::Char, c);
+    }
+    return web::KeepFromPage(vk, e->ctrlKey, e->metaKey) ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    if (!windowOpen) return EM_FALSE;
+    int x = 0, y = 0;
+    web::PagePointToPicture(static_cast<double>(e->targetX), static_cast<double>(e->targetY),
+                            pictureBox, x, y);
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        Push(EventKind::MouseMove, 0, x, y);
+        return EM_FALSE;
+    }
+    if (e->button == 0) Push(EventKind::LeftButtonDown, 0, x, y);
+    if (e->button == 2) Push(EventKind::RightButtonDown, 0, x, y);
+    return EM_TRUE;
+}
+
+EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
+    pageFocused = type == EMSCRIPTEN_EVENT_FOCUS;
+    ReportActivity();
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    pageVisible = !e->hidden;
+    if (e->hidden) web::KeepSettings(true);
+    ReportActivity();
+    return EM_FALSE;
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+    PlaceCanvas();
+    return EM_FALSE;
+}
+
+EM_BOOL OnFullscreen(int, const EmscriptenFullscreenChangeEvent*, void*) {
+    PlaceCanvas();
+    return EM_FALSE;
+}
+
+void PushPad(EventKind kind, int button) { Push(kind, button); }
+
+void ReadGamepads() {
+    const uint32_t now = Milliseconds();
+    if (now - lastPadMs < 8) return;
+    lastPadMs = now;
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+    web::PadReading readings[web::kMaxPads];
+    const int count = emscripten_get_num_gamepads();
+    for (int i = 0; i < web::kMaxPads && i < count; ++i) {
+        EmscriptenGamepadEvent state;
+        if (emscripten_get_gamepad_status(i, &state) != EMSCRIPTEN_RESULT_SUCCESS) continue;
+        web::PadReading& r = readings[i];
+        r.connected = state.connected;
+        r.standard = std::strcmp(state.mapping, "standard") == 0;
+        r.buttonCount = state.numButtons < 17 ? state.numButtons : 17;
+        for (int b = 0; b < r.buttonCount; ++b)
+            r.buttons[b] = state.digitalButton[b] || state.analogButton[b] > 0.5;
+        r.axisCount = state.numAxes < 2 ? state.numAxes : 2;
+        for (int a = 0; a < r.axisCount; ++a) r.axes[a] = state.axis[a];
+    }
+    web::UpdatePads(readings, web::kMaxPads, PushPad);
+}
+
+}  // namespace
+
+namespace web {
+
+void Pump() {
+    ReadGamepads();
+    KeepAudioInTime();
+    KeepSettings(false);
+}
+
+}  // namespace web
+
+// ---- Window and presentation ----
+
+bool InitVideo() {
+    if (videoStarted) return true;
+    startMs = emscripten_get_now();
+    lastYieldMicros = 0;
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(window, nullptr, EM_FALSE, OnKey);
+    emscripten_set_keyup_callback(window, nullptr, EM_FALSE, OnKey);
+    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_FALSE, OnMouse);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, OnMouse);
+    emscripten_set_focus_callback(window, nullptr, EM_FALSE, OnFocus);
+    emscripten_set_blur_callback(window, nullptr, EM_FALSE, OnFocus);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    emscripten_set_resize_callback(window, nullptr, EM_FALSE, OnResize);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
+                                             OnFullscreen);
+    vm_watch_page_leave();
+    pageVisible = true;
+    pageFocused = true;
+    reportedActive = true;
+    web::ForgetPads();
+    videoStarted = true;
+    return true;
+}
+
+void ShutdownVideo() {
+    if (!videoStarted) return;
+    DestroyGameWindow();
+    emscripten_html5_remove_all_event_listeners();
+    pending.clear();
+    web::ForgetPads();
+    videoStarted = false;
+    // The program's way out: what it saved goes to the database, the page says goodbye.
+    web::StoreSettingsFolder();
+    vm_program_ended();
+}
+
+std::string VideoError() { return videoStarted ? std::string() : std::string("keine Seite"); }
+
+bool CreateGameWindow(const char* title, bool windowed) {
+    static_cast<void>(windowed);  // the page is the window; full screen on request
+    if (!videoStarted) return false;
+    if (windowOpen) return true;
+    windowOpen = true;
+    SetWindowTitle(title);
+    PlaceCanvas();
+    return true;
+}
+
+void DestroyGameWindow() {
+    if (!windowOpen) return;
+    ClosePresenter();
+    windowOpen = false;
+}
+
+bool HasGameWindow() { return windowOpen; }
+
+void SetWindowTitle(const char* title) {
+    if (windowOpen) vm_set_title(Utf8FromCp1252(title ? title : "").c_str());
+}
+
+void ToggleFullscreen() {
+    if (windowOpen) vm_toggle_fullscreen();
+}
+
+void ShowSystemPointer(bool show) { vm_show_pointer(show ? 1 : 0); }
+
+// A page cannot hold the screensaver away without asking for more than a game should.
+void InhibitScreensaver(bool) {}
+
+bool OpenPresenter() {
+    if (!windowOpen) return false;
+    if (presenterOpen) return true;
+    BuildColourTable();
+    shownPicture.assign(static_cast<size_t>(web::kPictureWidth) * web::kPictureHeight, 0);
+    canvasPixels.assign(shownPicture.size(), 0xFF000000u);
+    haveFrame = false;
+    presenterOpen = true;
+    lastPresentMicros = Microseconds();
+    return true;
+}
+
+void ClosePresenter() {
+    presenterOpen = false;
+    haveFrame = false;
+}
+
+void PresentPicture(const uint16_t* pixels, int pitch) {
+    if (!presenterOpen) return;
+    Show(pixels, pitch);
+    // The menus advance once per displayed frame: 60 a second, the browser painting between.
+    const uint64_t deadline = lastPresentMicros + kFrameMicros;
+    const uint64_t now = Microseconds();
+    if (now < deadline) {
+        WaitUntil(deadline);
+        lastPresentMicros = deadline;
+    } else {
+        lastPresentMicros = now;  // late: start a new cadence instead of rushing
+        Sleep(0);
+    }
+}
+
+void PresentPictureNow(const uint16_t* pixels, int pitch) {
+    if (!presenterOpen) return;
+    Show(pixels, pitch);
+    if (Microseconds() - lastYieldMicros > kLongestBusyMicros) Sleep(0);
+}
+
+// ---- Events ----
+
+bool PollEvent(Event& event) {
+    if (TakePending(event)) return true;
+    if (!videoStarted) return false;
+    // A loop that only polls would hold the page still: it gets the browser's turn now and then.
+    if (Microseconds() - lastYieldMicros > kLongestBusyMicros) Sleep(0);
+    web::Pump();
+    return TakePending(event);
+}
+
+bool WaitEvent(Event& event) {
+    for (;;) {
+        if (TakePending(event)) return true;
+        if (!videoStarted) return false;
+        web::Pump();
+        if (TakePending(event)) return true;
+        Sleep(10);
+    }
+}
+
+// Characters always arrive with their keys; only name entry acts on them.
+void EnableTextInput(bool) {}
+
+// ---- Clock ----
+
+uint32_t Milliseconds() { return static_cast<uint32_t>(emscripten_get_now() - startMs); }
+
+uint64_t Microseconds() {
+    return static_cast<uint64_t>((emscripten_get_now() - startMs) * 1000.0);
+}
+
+void SleepMs(uint32_t ms) { Sleep(ms); }
+
+// The browser's timers are late by a millisecond or more: sleep to about 1.5 ms before the
+// deadline, spin the rest.
+void WaitUntil(uint64_t deadlineMicros) {
+    constexpr uint64_t kSpinMicros = 1500;
+    for (;;) {
+        const uint64_t now = Microseconds();
+        if (now >= deadlineMicros) return;
+        const uint64_t ms = deadlineMicros - now > kSpinMicros ? (deadlineMicros - now - kSpinMicros) / 1000 : 0;
+        // Shorter timers come back late (the browser holds them to 4 ms): spin instead.
+        if (ms == 0) break;
+        Sleep(static_cast<uint32_t>(ms));
+    }
+    while (Microseconds() < deadlineMicros) {
+    }
+}
+
+void YieldThread() { Sleep(0); }
+
+// ---- Desktop services ----
+
+void ShowMessageBox(const char* title, const char* text) {
+    std::string body = Utf8FromCp1252(text ? text : "");
+    for (char& c : body) {
+        if (c == '\r') c = '\n';
+    }
+    const std::string caption = Utf8FromCp1252(title ? title : "");
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
+    vm_show_message(caption.c_str(), body.c_str());
+    // As a desktop message box does, the program waits until the player has read it.
+    while (vm_message_open()) Sleep(50);
+}
+
+// The help document lies beside the page: a link into the program folder becomes a link
+// relative to the page.
+bool OpenUrl(const std::string& url) {
+    std::string address = url;
+    if (address.rfind("file://", 0) == 0) {
+        const size_t slash = address.rfind('/');
+        address = address.substr(slash + 1);
+    }
+    return vm_open_url(address.c_str()) != 0;
+}
+
+// The page writes the packs into this folder before the program starts.
+std::string ExecutablePath() { return "/marivo/marivo"; }
+
+std::string UserDataFolder() {
+    static bool loaded = false;
+    if (!loaded) {
+        loaded = true;
+        web::LoadSettingsFolder();
+    }
+    return "/settings/";
+}
+
+}  // namespace platform
