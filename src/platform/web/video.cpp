@@ -47,6 +47,7 @@ std::vector<uint16_t> shownPicture;  // the picture the canvas shows
 std::vector<uint32_t> canvasPixels;  // the same as RGBA bytes, the canvas's format
 std::vector<uint32_t> toRgba;        // RGB565 to RGBA bytes, by colour
 bool haveFrame = false;              // the canvas shows a picture of ours
+uint32_t framesShownAtOnce = 0;      // pictures shown without pacing (the game's frames)
 
 void Push(EventKind kind, int key = 0, int x = 0, int y = 0) {
     Event e;
@@ -404,6 +405,7 @@ void PresentPicture(const uint16_t* pixels, int pitch) {
 
 void PresentPictureNow(const uint16_t* pixels, int pitch) {
     if (!presenterOpen) return;
+    ++framesShownAtOnce;
     Show(pixels, pitch);
     if (Microseconds() - lastYieldMicros > kLongestBusyMicros) Sleep(0);
 }
@@ -498,3 +500,8 @@ std::string UserDataFolder() {
 }
 
 }  // namespace platform
+
+// For measuring the game's frame rate from the page.
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t vm_web_frames_shown() {
+    return platform::framesShownAtOnce;
+}

@@ -1,0 +1,446 @@
+#!/usr/bin/env python3
+"""The browser journey: the page in headless Chromium, driven through the DevTools protocol
+over a pipe (no extra packages). The page loads; the title picture and the main menu are on
+the canvas; Enter on "Spiel starten" starts a game and a direction key makes a hop; a setting
+changed on the settings pages is still there after a reload; the console shows no error.
+
+    journey.py SITE_FOLDER [--shots FOLDER]
+
+Prints the measurements (load to first frame, .wasm + .js size, game frames a second).
+Under CI=true a missing browser is a failure, never a skip."""
+
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import socketserver
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+W, H = 640, 480
+
+
+def fail(message):
+    print("web journey: FAILED: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+# ---- The pack's title picture, as the canvas shows it ----
+
+def title_picture(pack_path):
+    """Picture 0 of the picture pack as RGB triples, through RGB565 as the game draws it."""
+    data = open(pack_path, "rb").read()
+    if data[:8] != b"PicPack!":
+        fail("the picture pack has no magic")
+    position, length = struct.unpack_from("<ii", data, 16)
+    key = 0x5B
+    bmp = bytearray(data[position:position + length])
+    for i in range(len(bmp)):
+        bmp[i] = (bmp[i] - key) & 0xFF
+        key = (key + 1) & 0xFF
+    offset = struct.unpack_from("<I", bmp, 10)[0]
+    width, height = struct.unpack_from("<ii", bmp, 18)
+    bits = struct.unpack_from("<H", bmp, 28)[0]
+    if (width, abs(height), bits) != (W, H, 24):
+        fail("the title picture is not 640 x 480 x 24")
+    row_bytes = (width * 3 + 3) // 4 * 4
+    pixels = [None] * (W * H)
+    for row in range(H):
+        y = H - 1 - row if height > 0 else row
+        base = offset + row * row_bytes
+        for x in range(W):
+            b, g, r = bmp[base + 3 * x], bmp[base + 3 * x + 1], bmp[base + 3 * x + 2]
+            r5, g6, b5 = r >> 3, g >> 2, b >> 3
+            pixels[y * W + x] = ((r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2))
+    return pixels
+
+
+# ---- Chromium over the DevTools pipe ----
+
+class Browser:
+    def __init__(self, chromium, profile):
+        to_browser_r, self._to_browser = os.pipe()
+        self._from_browser, from_browser_w = os.pipe()
+
+        def wire_pipes():
+            # The browser reads commands on descriptor 3 and answers on 4.
+            os.dup2(to_browser_r, 100)
+            os.dup2(from_browser_w, 101)
+            os.dup2(100, 3)
+            os.dup2(101, 4)
+            os.set_inheritable(3, True)
+            os.set_inheritable(4, True)
+
+        args = [chromium, "--headless=new", "--disable-gpu", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", "--disable-extensions", "--mute-audio",
+                "--autoplay-policy=no-user-gesture-required",
+                "--remote-debugging-pipe", "--user-data-dir=" + profile,
+                "--window-size=800,600", "about:blank"]
+        if os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")
+        self.log = open(os.path.join(profile, "chromium.log"), "wb")
+        self.proc = subprocess.Popen(args, preexec_fn=wire_pipes, close_fds=False,
+                                     stdout=self.log, stderr=self.log)
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self._buffer = b""
+        self._next_id = 0
+        self._events = []
+        self._lock = threading.Lock()
+        self._answers = {}
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+        self.session = None
+
+    def _read(self):
+        while True:
+            chunk = os.read(self._from_browser, 1 << 16)
+            if not chunk:
+                return
+            self._buffer += chunk
+            while b"\0" in self._buffer:
+                message, self._buffer = self._buffer.split(b"\0", 1)
+                msg = json.loads(message)
+                with self._lock:
+                    if "id" in msg:
+                        self._answers[msg["id"]] = msg
+                    else:
+                        self._events.append(msg)
+
+    def send(self, method, params=None, session=True, timeout=30):
+        self._next_id += 1
+        ident = self._next_id
+        msg = {"id": ident, "method": method, "params": params or {}}
+        if session and self.session:
+            msg["sessionId"] = self.session
+        os.write(self._to_browser, json.dumps(msg).encode() + b"\0")
+        end = time.time() + timeout
+        while time.time() < end:
+            with self._lock:
+                if ident in self._answers:
+                    answer = self._answers.pop(ident)
+                    if "error" in answer:
+                        raise RuntimeError(method + ": " + answer["error"].get("message", ""))
+                    return answer.get("result", {})
+            time.sleep(0.005)
+        raise RuntimeError(method + ": no answer")
+
+    def events(self):
+        with self._lock:
+            taken, self._events = self._events, []
+        return taken
+
+    def close(self):
+        try:
+            self.send("Browser.close", session=False, timeout=5)
+        except Exception:
+            pass
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+class Page:
+    def __init__(self, browser):
+        self.b = browser
+        targets = browser.send("Target.getTargets", session=False)["targetInfos"]
+        page = next(t for t in targets if t["type"] == "page")
+        browser.session = browser.send("Target.attachToTarget",
+                                       {"targetId": page["targetId"], "flatten": True},
+                                       session=False)["sessionId"]
+        for domain in ("Page", "Runtime", "Log"):
+            browser.send(domain + ".enable")
+        # A headless page has no window focus of its own: keep it focused, as a player's is.
+        browser.send("Emulation.setFocusEmulationEnabled", {"enabled": True})
+        self.errors = []
+
+    def collect(self):
+        for e in self.b.events():
+            method, params = e.get("method"), e.get("params", {})
+            if method == "Runtime.consoleAPICalled" and params.get("type") in ("error", "assert"):
+                text = " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", []))
+                self.errors.append("console: " + text)
+            elif method == "Runtime.exceptionThrown":
+                d = params.get("exceptionDetails", {})
+                self.errors.append("exception: " + d.get("text", "") + " " +
+                                   str(d.get("exception", {}).get("description", "")))
+            elif method == "Log.entryAdded" and params.get("entry", {}).get("level") == "error":
+                self.errors.append("log: " + params["entry"].get("text", ""))
+
+    def eval(self, expression, timeout=30):
+        r = self.b.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                             "awaitPromise": True}, timeout=timeout)
+        if "exceptionDetails" in r:
+            raise RuntimeError("evaluate: " + json.dumps(r["exceptionDetails"])[:300])
+        return r.get("result", {}).get("value")
+
+    def navigate(self, url):
+        self.b.send("Page.navigate", {"url": url})
+
+    def reload(self):
+        self.b.send("Page.reload", {"ignoreCache": False})
+
+    def wait_for(self, expression, timeout, what):
+        end = time.time() + timeout
+        while time.time() < end:
+            try:
+                if self.eval(expression):
+                    return
+            except RuntimeError:
+                pass
+            time.sleep(0.05)
+        fail("timed out waiting for " + what)
+
+    KEYS = {"Enter": ("Enter", 13, "\r"), "Escape": ("Escape", 27, ""),
+            "ArrowUp": ("ArrowUp", 38, ""), "ArrowDown": ("ArrowDown", 40, ""),
+            "ArrowLeft": ("ArrowLeft", 37, ""), "ArrowRight": ("ArrowRight", 39, "")}
+
+    def key(self, name, hold=0.08):
+        code, vk, text = self.KEYS[name]
+        down = {"type": "keyDown" if text else "rawKeyDown", "key": name, "code": code,
+                "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk}
+        if text:
+            down["text"] = text
+        self.b.send("Input.dispatchKeyEvent", down)
+        time.sleep(hold)
+        self.b.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": name, "code": code,
+                                               "windowsVirtualKeyCode": vk,
+                                               "nativeVirtualKeyCode": vk})
+        time.sleep(0.15)
+
+    def canvas(self):
+        data = self.eval("""(() => {
+            const c = document.getElementById('screen');
+            const d = c.getContext('2d').getImageData(0, 0, 640, 480).data;
+            let s = '';
+            for (let i = 0; i < d.length; i += 0x8000)
+                s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+            return btoa(s);
+        })()""")
+        return base64.b64decode(data)
+
+    def wait_rest(self, timeout, what):
+        """Waits until two canvas pictures 300 ms apart are equal; returns the picture."""
+        end = time.time() + timeout
+        last = self.canvas()
+        while time.time() < end:
+            time.sleep(0.3)
+            now = self.canvas()
+            if now == last:
+                return now
+            last = now
+        fail("the picture never came to rest: " + what)
+
+    def screenshot(self, path):
+        shot = self.b.send("Page.captureScreenshot", {"format": "png"})
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+
+
+def rgb(picture, x, y):
+    i = 4 * (y * W + x)
+    return picture[i], picture[i + 1], picture[i + 2]
+
+
+FIELD_BOTTOM = 416  # the status bar below holds figures of its own (lives, logo)
+
+
+def figure_centre(picture):
+    """Centre of the figure's yellow-green pixels on the field (the end-to-end tests' colour
+    class), or None when the field shows no figure."""
+    xs = ys = n = 0
+    for y in range(0, FIELD_BOTTOM, 2):
+        for x in range(0, W, 2):
+            r, g, b = rgb(picture, x, y)
+            if g > r + 15 and r > b + 30 and g > 110:
+                xs += x
+                ys += y
+                n += 1
+    return (xs / n, ys / n, n) if n >= 80 else None
+
+
+def figure_at_rest(page):
+    """The figure's centre once two pictures 200 ms apart show it at the same place."""
+    end = time.time() + 10
+    last = None
+    while time.time() < end:
+        now = figure_centre(page.canvas())
+        if now and last and abs(now[0] - last[0]) < 2 and abs(now[1] - last[1]) < 2:
+            return now
+        last = now
+        time.sleep(0.2)
+    fail("no figure at rest on the game screen")
+
+
+def differing_box(a, b, x0=0, y0=0, x1=W, y1=H):
+    box = None
+    count = 0
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            i = 4 * (y * W + x)
+            if a[i:i + 3] != b[i:i + 3]:
+                count += 1
+                if box is None:
+                    box = [x, y, x, y]
+                else:
+                    box = [min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y)]
+    return box, count
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    site = os.path.abspath(sys.argv[1])
+    shots = None
+    if "--shots" in sys.argv:
+        shots = os.path.abspath(sys.argv[sys.argv.index("--shots") + 1])
+        os.makedirs(shots, exist_ok=True)
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not chromium:
+        if os.environ.get("CI") == "true":
+            fail("chromium is missing")
+        print("web journey: skipped, chromium is missing")
+        return
+    for name in ("index.html", "page.js", "marivo.js", "marivo.wasm", "marivo.gfx", "marivo.snd"):
+        if not os.path.isfile(os.path.join(site, name)):
+            fail(name + " is missing from " + site)
+
+    handler = functools.partial(QuietHandler, directory=site)
+    httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
+    httpd.daemon_threads = True
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    url = "http://127.0.0.1:%d/" % httpd.server_address[1]
+
+    profile = tempfile.mkdtemp(prefix="vm-web-journey-")
+    browser = Browser(chromium, profile)
+    try:
+        run_journey(Page(browser), url, site, shots)
+    finally:
+        browser.close()
+        httpd.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def run_journey(page, url, site, shots):
+    title = title_picture(os.path.join(site, "marivo.gfx"))
+
+    # The page loads and shows the title with the main menu.
+    page.navigate(url)
+    page.wait_for("window.Module && Module.vmFirstFrameMs > 0", 30, "the first frame")
+    first_frame_ms = page.eval("Module.vmFirstFrameMs")
+    menu = page.wait_rest(15, "the main menu")
+    if shots:
+        page.screenshot(os.path.join(shots, "menu.png"))
+    mismatched = []
+    for y in range(H):
+        for x in range(W):
+            i = 4 * (y * W + x)
+            if tuple(menu[i:i + 3]) != title[y * W + x]:
+                mismatched.append((x, y))
+    if not mismatched:
+        fail("no menu panel on the title picture")
+    xs = [p[0] for p in mismatched]
+    ys = [p[1] for p in mismatched]
+    panel = (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
+    panel_w, panel_h = panel[2] - panel[0], panel[3] - panel[1]
+    # Everything outside one panel-sized box is the pack's title picture, pixel for pixel.
+    if panel_w > 420 or panel_h > 420 or panel_w < 100 or panel_h < 100:
+        fail("the picture differs from the title outside a menu panel (box %s)" % (panel,))
+    print("web journey: title picture and a %d x %d menu panel on the canvas" % (panel_w, panel_h))
+
+    # A setting: Einstellungen -> Allgemeines, the menu motion one step on.
+    page.key("ArrowDown")
+    page.key("ArrowDown")
+    page.key("Enter")
+    page.wait_rest(10, "the settings page")
+    page.key("Enter")
+    before = page.wait_rest(10, "the general settings page")
+    stored = page.eval("Module.vmSettingsStored || 0")
+    page.key("ArrowRight")
+    changed = page.wait_rest(10, "the changed setting")
+    box, count = differing_box(before, changed)
+    if count == 0:
+        fail("the menu motion did not change on the page")
+    page.wait_for("(Module.vmSettingsStored || 0) > %d" % stored, 10, "the settings to be stored")
+    page.key("Escape")
+    page.wait_rest(10, "the settings page")
+    page.key("Escape")
+    page.wait_rest(10, "the main menu")
+
+    # Enter on "Spiel starten" starts a game; a direction key makes a hop.
+    page.key("Enter")  # back from the settings, "Spiel starten" is selected again
+    page.wait_for("(Module._vm_web_frames_shown && Module._vm_web_frames_shown() > 50)", 15,
+                  "the game's frames")
+    # The level waits for a first direction key, which brings the figure onto its start pad.
+    time.sleep(2.0)
+    page.key("ArrowUp", hold=0.12)
+    frames0, t0 = page.eval("Module._vm_web_frames_shown()"), time.time()
+    hopped = None
+    for attempt, direction in enumerate(("ArrowUp", "ArrowRight") * 3):
+        start = figure_at_rest(page)
+        if attempt == 0 and shots:
+            page.screenshot(os.path.join(shots, "game.png"))
+        page.key(direction, hold=0.12)
+        end = time.time() + 1.5
+        while time.time() < end and not hopped:
+            now = figure_centre(page.canvas())
+            if now and (abs(now[0] - start[0]) > 20 or abs(now[1] - start[1]) > 20):
+                hopped = direction
+        if hopped:
+            break
+    if not hopped:
+        fail("the figure did not move for the direction keys (at %.0f, %.0f)" % start[:2])
+    frames1, t1 = page.eval("Module._vm_web_frames_shown()"), time.time()
+    rate = (frames1 - frames0) / (t1 - t0)
+    print("web journey: the figure hopped (%s) from (%.0f, %.0f)" % (hopped, start[0], start[1]))
+    if shots:
+        page.screenshot(os.path.join(shots, "hop.png"))
+
+    # After a reload the changed setting is there: the page shows it as it was left.
+    page.reload()
+    page.wait_for("window.Module && Module.vmFirstFrameMs > 0", 30, "the first frame after the reload")
+    page.wait_rest(15, "the main menu after the reload")
+    page.key("ArrowDown")
+    page.key("ArrowDown")
+    page.key("Enter")
+    page.wait_rest(10, "the settings page after the reload")
+    page.key("Enter")
+    again = page.wait_rest(10, "the general settings page after the reload")
+    _, differ = differing_box(changed, again, *box_of(box))
+    _, differ_from_default = differing_box(before, again, *box_of(box))
+    if differ != 0 or differ_from_default == 0:
+        fail("the changed setting did not survive the reload")
+    print("web journey: the changed setting survived the reload")
+
+    page.collect()
+    if page.errors:
+        fail("errors on the console:\n  " + "\n  ".join(page.errors[:10]))
+
+    size = sum(os.path.getsize(os.path.join(site, n)) for n in ("marivo.js", "marivo.wasm"))
+    print("web journey: load to first frame %.0f ms; marivo.js + marivo.wasm %d bytes (%.0f KB); "
+          "%.1f game frames a second" % (first_frame_ms, size, size / 1024, rate))
+    print("web journey: passed")
+
+
+def box_of(box):
+    x0, y0, x1, y1 = box
+    return max(0, x0 - 2), max(0, y0 - 2), min(W, x1 + 3), min(H, y1 + 3)
+
+
+if __name__ == "__main__":
+    main()
