@@ -154,6 +154,7 @@ class Page:
         self.b = browser
         targets = browser.send("Target.getTargets", session=False)["targetInfos"]
         page = next(t for t in targets if t["type"] == "page")
+        self.target = page["targetId"]
         browser.session = browser.send("Target.attachToTarget",
                                        {"targetId": page["targetId"], "flatten": True},
                                        session=False)["sessionId"]
@@ -165,16 +166,21 @@ class Page:
 
     def collect(self):
         for e in self.b.events():
-            method, params = e.get("method"), e.get("params", {})
-            if method == "Runtime.consoleAPICalled" and params.get("type") in ("error", "assert"):
-                text = " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", []))
-                self.errors.append("console: " + text)
-            elif method == "Runtime.exceptionThrown":
-                d = params.get("exceptionDetails", {})
-                self.errors.append("exception: " + d.get("text", "") + " " +
-                                   str(d.get("exception", {}).get("description", "")))
-            elif method == "Log.entryAdded" and params.get("entry", {}).get("level") == "error":
-                self.errors.append("log: " + params["entry"].get("text", ""))
+            self._keep_errors(e)
+
+    def _keep_errors(self, e):
+        if e.get("sessionId") != self.b.session:
+            return
+        method, params = e.get("method"), e.get("params", {})
+        if method == "Runtime.consoleAPICalled" and params.get("type") in ("error", "assert"):
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", []))
+            self.errors.append("console: " + text)
+        elif method == "Runtime.exceptionThrown":
+            d = params.get("exceptionDetails", {})
+            self.errors.append("exception: " + d.get("text", "") + " " +
+                               str(d.get("exception", {}).get("description", "")))
+        elif method == "Log.entryAdded" and params.get("entry", {}).get("level") == "error":
+            self.errors.append("log: " + params["entry"].get("text", ""))
 
     def eval(self, expression, timeout=30):
         r = self.b.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,
@@ -202,7 +208,7 @@ class Page:
 
     KEYS = {"Enter": ("Enter", 13, "\r"), "Escape": ("Escape", 27, ""),
             "ArrowUp": ("ArrowUp", 38, ""), "ArrowDown": ("ArrowDown", 40, ""),
-            "ArrowLeft": ("ArrowLeft", 37, ""), "ArrowRight": ("ArrowRight", 39, "")}
+            "ArrowLeft": ("ArrowLeft", 37, ""), "ArrowRight": ("ArrowRight", 39, ""), "F1": ("F1", 112, "")}
 
     def key(self, name, hold=0.08):
         code, vk, text = self.KEYS[name]
@@ -216,6 +222,20 @@ class Page:
                                                "windowsVirtualKeyCode": vk,
                                                "nativeVirtualKeyCode": vk})
         time.sleep(0.15)
+
+    def wait_new_tab(self, timeout):
+        """The address of the next page target the browser creates, or None."""
+        end = time.time() + timeout
+        while time.time() < end:
+            for e in self.b.events():
+                self._keep_errors(e)
+                if e.get("method") in ("Target.targetCreated", "Target.targetInfoChanged"):
+                    info = e["params"]["targetInfo"]
+                    if info["type"] == "page" and info["targetId"] != self.target and \
+                            info.get("url", "").startswith("http"):
+                        return info["url"]
+            time.sleep(0.05)
+        return None
 
     def canvas(self):
         data = self.eval("""(() => {
@@ -389,7 +409,6 @@ def run_journey(page, url, site, shots):
     # The level waits for a first direction key, which brings the figure onto its start pad.
     time.sleep(2.0)
     page.key("ArrowUp", hold=0.12)
-    frames0, t0 = page.eval("Module._vm_web_frames_shown()"), time.time()
     hopped = None
     for attempt, direction in enumerate(("ArrowUp", "ArrowRight") * 3):
         start = figure_at_rest(page)
@@ -405,8 +424,17 @@ def run_journey(page, url, site, shots):
             break
     if not hopped:
         fail("the figure did not move for the direction keys (at %.0f, %.0f)" % start[:2])
-    frames1, t1 = page.eval("Module._vm_web_frames_shown()"), time.time()
-    rate = (frames1 - frames0) / (t1 - t0)
+    # The game's own frame rate over quiet half seconds (no pictures taken); the median
+    # leaves out a half second with a transition, whose steps are shown at once as well.
+    rates = []
+    frames0, t0 = page.eval("Module._vm_web_frames_shown()"), time.time()
+    for _ in range(8):
+        time.sleep(0.5)
+        frames1, t1 = page.eval("Module._vm_web_frames_shown()"), time.time()
+        rates.append((frames1 - frames0) / (t1 - t0))
+        frames0, t0 = frames1, t1
+    rates.sort()
+    rate = (rates[3] + rates[4]) / 2
     print("web journey: the figure hopped (%s) from (%.0f, %.0f)" % (hopped, start[0], start[1]))
     if shots:
         page.screenshot(os.path.join(shots, "hop.png"))
@@ -415,11 +443,7 @@ def run_journey(page, url, site, shots):
     page.reload()
     page.wait_for("window.Module && Module.vmFirstFrameMs > 0", 30, "the first frame after the reload")
     page.wait_rest(15, "the main menu after the reload")
-    page.key("ArrowDown")
-    page.key("ArrowDown")
-    page.key("Enter")
-    page.wait_rest(10, "the settings page after the reload")
-    page.key("Enter")
+    open_general_settings(page)
     again = page.wait_rest(10, "the general settings page after the reload")
     _, differ = differing_box(changed, again, *box_of(box))
     _, differ_from_default = differing_box(before, again, *box_of(box))
@@ -427,14 +451,69 @@ def run_journey(page, url, site, shots):
         fail("the changed setting did not survive the reload")
     print("web journey: the changed setting survived the reload")
 
+    # A damaged stored file gives the defaults, as on the desktop. The database is changed
+    # behind the program's back, so the running program does not write it again.
+    page.eval(DAMAGE_STORED_SETTINGS)
+    page.reload()
+    page.wait_for("window.Module && Module.vmFirstFrameMs > 0", 30, "the first frame after the damage")
+    page.wait_rest(15, "the main menu after the damage")
+    open_general_settings(page)
+    defaults = page.wait_rest(10, "the general settings page after the damage")
+    _, differ = differing_box(before, defaults, *box_of(box))
+    if differ != 0:
+        fail("a damaged stored settings file did not give the defaults")
+    print("web journey: a damaged stored settings file gave the defaults")
+    page.key("Escape")
+    page.wait_rest(10, "the settings page")
+    page.key("Escape")
+    page.wait_rest(10, "the main menu")
+
+    # Help opens the help document beside the page in a new tab.
+    page.b.send("Target.setDiscoverTargets", {"discover": True}, session=False)
+    page.key("F1")
+    help_url = page.wait_new_tab(10)
+    if not help_url or not help_url.endswith("/marivo.html"):
+        fail("F1 opened no help tab (%s)" % help_url)
+    print("web journey: F1 opened " + help_url)
+
     page.collect()
     if page.errors:
         fail("errors on the console:\n  " + "\n  ".join(page.errors[:10]))
 
     size = sum(os.path.getsize(os.path.join(site, n)) for n in ("marivo.js", "marivo.wasm"))
     print("web journey: load to first frame %.0f ms; marivo.js + marivo.wasm %d bytes (%.0f KB); "
-          "%.1f game frames a second" % (first_frame_ms, size, size / 1024, rate))
+          "%.1f game frames a second (half seconds %.1f..%.1f)"
+          % (first_frame_ms, size, size / 1024, rate, rates[0], rates[-1]))
     print("web journey: passed")
+
+
+def open_general_settings(page):
+    page.key("ArrowDown")
+    page.key("ArrowDown")
+    page.key("Enter")
+    page.wait_rest(10, "the settings page")
+    page.key("Enter")
+
+
+# Overwrites the stored settings file in the page's database with 599 bytes of nonsense.
+DAMAGE_STORED_SETTINGS = """new Promise((resolve, reject) => {
+    const open = indexedDB.open('/settings');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+        const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+        const store = tx.objectStore('FILE_DATA');
+        const get = store.get('/settings/marivo.ini');
+        get.onsuccess = () => {
+            const entry = get.result;
+            if (!entry) { reject(new Error('no stored settings file')); return; }
+            entry.contents = new Uint8Array(599).map((_, i) => (i * 37 + 11) & 255);
+            entry.timestamp = new Date();
+            store.put(entry, '/settings/marivo.ini');
+        };
+        tx.oncomplete = () => resolve(true);
+        tx.onerror = () => reject(tx.error);
+    };
+})"""
 
 
 def box_of(box):
