@@ -24,7 +24,7 @@ uint16_t Rgb565(uint32_t r, uint32_t g, uint32_t b) {
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-// One channel of a bit-field pixel widened to 8 bits by repeating its bits.
+// One channel of a bit-field pixel.
 struct Field {
     uint32_t mask = 0;
     int shift = 0;
@@ -40,17 +40,13 @@ Field MakeField(uint32_t mask) {
     return f;
 }
 
+// The channel as 8 bits: shorter fields are scaled to 0..255 and rounded down, as the
+// desktop's reader does, so a 5-bit green gives the same 6 bits on both.
 uint32_t Channel(uint32_t pixel, const Field& f) {
     if (f.bits == 0) return 0;
-    uint32_t v = (pixel & f.mask) >> f.shift;
+    const uint32_t v = (pixel & f.mask) >> f.shift;
     if (f.bits >= 8) return v >> (f.bits - 8);
-    uint32_t out = 0;
-    int have = 0;
-    while (have < 8) {
-        out = (out << f.bits) | v;
-        have += f.bits;
-    }
-    return out >> (have - 8);
+    return v * 255u / ((1u << f.bits) - 1u);
 }
 
 }  // namespace
