@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds everything and runs the whole test suite: unit, integration
 # and end-to-end tests, then the same suite under the address and undefined-behaviour
-# sanitizers, then a bounded fuzzing run of the three file readers.
+# sanitizers, a bounded fuzzing run of the three file readers, and the browser build with its
+# journey in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -10,3 +11,4 @@ cmake --build build-test -j"$(nproc)"
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"
 ./scripts/sanitize.sh
 ./scripts/fuzz.sh
+./scripts/web.sh test
