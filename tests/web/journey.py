@@ -80,7 +80,6 @@ class Browser:
         args = [chromium, "--headless=new", "--disable-gpu", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--disable-extensions", "--mute-audio",
-                "--autoplay-policy=no-user-gesture-required",
                 "--remote-debugging-pipe", "--user-data-dir=" + profile,
                 "--window-size=800,600", "about:blank"]
         if os.geteuid() == 0:
@@ -383,6 +382,9 @@ def run_journey(page, url, site, shots):
         fail("the picture differs from the title outside a menu panel (box %s)" % (panel,))
     print("web journey: title picture and a %d x %d menu panel on the canvas" % (panel_w, panel_h))
 
+    # Browsers hold the page's audio back until the player's first key.
+    audio_before = page.eval("Module.vmAudio ? Module.vmAudio.state : 'none'")
+
     # A setting: Einstellungen -> Allgemeines, the menu motion one step on.
     page.key("ArrowDown")
     page.key("ArrowDown")
@@ -397,6 +399,7 @@ def run_journey(page, url, site, shots):
     if count == 0:
         fail("the menu motion did not change on the page")
     page.wait_for("(Module.vmSettingsStored || 0) > %d" % stored, 10, "the settings to be stored")
+
     page.key("Escape")
     page.wait_rest(10, "the settings page")
     page.key("Escape")
@@ -422,6 +425,9 @@ def run_journey(page, url, site, shots):
                 hopped = direction
         if hopped:
             break
+    page.wait_for("Module.vmAudio && Module.vmAudio.state === 'running' && Module.vmAudioHeard > 0",
+                  10, "the game's sounds (audio %s before the first key)" % audio_before)
+    print("web journey: audio %s before the first key; the game's sounds played" % audio_before)
     if not hopped:
         fail("the figure did not move for the direction keys (at %.0f, %.0f)" % start[:2])
     # The game's own frame rate over quiet half seconds (no pictures taken); the median

@@ -48,12 +48,17 @@ EM_JS(int, vm_audio_open, (int rate, int frames), {
             var n = out.length;
             var left = out.getChannelData(0), right = out.getChannelData(1);
             var ptr = _vm_web_mix_audio(n);
+            Module.vmAudioBlocks = (Module.vmAudioBlocks || 0) + 1;
             if (!ptr) { left.fill(0); right.fill(0); return; }
             var pcm = new Int16Array(HEAPU8.buffer, ptr, n * 2);
+            var heard = false;
             for (var i = 0; i < n; i++) {
                 left[i] = pcm[2 * i] / 32768;
                 right[i] = pcm[2 * i + 1] / 32768;
+                heard = heard || pcm[2 * i] !== 0 || pcm[2 * i + 1] !== 0;
             }
+            // Blocks that carried sound, for the page's tests.
+            if (heard) Module.vmAudioHeard = (Module.vmAudioHeard || 0) + 1;
         };
         node.connect(context.destination);
         Module.vmAudioNode = node;
