@@ -445,6 +445,25 @@ def run_journey(page, url, site, shots):
     if shots:
         page.screenshot(os.path.join(shots, "hop.png"))
 
+    # Leaving the tab is going to the background: the game stops drawing and lets go of the
+    # sound; back on the tab it draws again with the sound back. (A headless tab is never
+    # hidden by itself, so the page is told it is.)
+    page.eval(SET_HIDDEN % "true")
+    time.sleep(1.5)
+    frames0 = page.eval("Module._vm_web_frames_shown()")
+    time.sleep(1.0)
+    frames1 = page.eval("Module._vm_web_frames_shown()")
+    if frames1 != frames0 or page.eval("!!Module.vmAudioNode"):
+        fail("a hidden page still plays (%d frames in a second, sound %s)" %
+             (frames1 - frames0, page.eval("!!Module.vmAudioNode")))
+    page.eval(SET_HIDDEN % "false")
+    time.sleep(1.5)
+    frames2 = page.eval("Module._vm_web_frames_shown()")
+    if frames2 - frames1 < 20 or not page.eval("!!Module.vmAudioNode"):
+        fail("the game did not come back with the tab (%d frames, sound %s)" %
+             (frames2 - frames1, page.eval("!!Module.vmAudioNode")))
+    print("web journey: a hidden tab stops the game and its sound; they come back with it")
+
     # After a reload the changed setting is there: the page shows it as it was left.
     page.reload()
     page.wait_for("window.Module && Module.vmFirstFrameMs > 0", 30, "the first frame after the reload")
@@ -491,6 +510,17 @@ def run_journey(page, url, site, shots):
           "%.1f game frames a second (half seconds %.1f..%.1f)"
           % (first_frame_ms, size, size / 1024, rate, rates[0], rates[-1]))
     print("web journey: passed")
+
+
+# Makes the page believe it was hidden or shown again, and tells it as the browser would.
+SET_HIDDEN = """(() => {
+    const hidden = %s;
+    Object.defineProperty(document, 'hidden', {get: () => hidden, configurable: true});
+    Object.defineProperty(document, 'visibilityState',
+                          {get: () => hidden ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+    return true;
+})()"""
 
 
 def open_general_settings(page):

@@ -109,5 +109,11 @@ void StoreSettingsFolder() {
 
 }  // namespace platform
 
+// Files on the page live in memory, and the settings folder goes to the database whenever what
+// it holds changed (StoreSettingsFolder). Emscripten's own fsync stores the whole folder and
+// waits for the database inside the caller: a pause in the middle of a game frame, and a
+// broken program when the settings are written from a page event (hiding, leaving).
+extern "C" int fsync(int) { return 0; }
+
 // The page is being hidden or left: the settings are written and stored at once.
 extern "C" EMSCRIPTEN_KEEPALIVE void vm_web_page_left() { platform::web::KeepSettings(true); }
