@@ -339,7 +339,16 @@ def main():
         if not os.path.isfile(os.path.join(site, name)):
             fail(name + " is missing from " + site)
 
-    handler = functools.partial(QuietHandler, directory=site)
+    # The page as built, and twice with a pack missing.
+    served = tempfile.mkdtemp(prefix="vm-web-site-")
+    os.symlink(site, os.path.join(served, "full"))
+    for missing in ("marivo.gfx", "marivo.snd"):
+        folder = os.path.join(served, "no-" + missing.split(".")[1])
+        os.mkdir(folder)
+        for name in os.listdir(site):
+            if name != missing:
+                os.symlink(os.path.join(site, name), os.path.join(folder, name))
+    handler = functools.partial(QuietHandler, directory=served)
     httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
     httpd.daemon_threads = True
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
@@ -348,11 +357,41 @@ def main():
     profile = tempfile.mkdtemp(prefix="vm-web-journey-")
     browser = Browser(chromium, profile)
     try:
-        run_journey(Page(browser), url, site, shots)
+        page = Page(browser)
+        run_journey(page, url + "full/", site, shots)
+        run_missing_packs(page, url, shots)
     finally:
         browser.close()
         httpd.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
+        shutil.rmtree(served, ignore_errors=True)
+    print("web journey: passed")
+
+
+def run_missing_packs(page, url, shots):
+    """The start-up messages on the page, with the desktop's texts, and what follows them."""
+    shown = "document.getElementById('message').hidden === false && " \
+            "document.getElementById('message-text').textContent"
+    page.navigate(url + "no-gfx/")
+    page.wait_for(shown, 30, "the picture pack's message")
+    text = page.eval(shown)
+    if text != "Ich kann die Grafiken nicht laden !":
+        fail("the missing picture pack gave the message %r" % text)
+    if shots:
+        page.screenshot(os.path.join(shots, "message.png"))
+    page.key("Enter")
+    page.wait_for("document.getElementById('ended').hidden === false", 10, "the program's end")
+    print("web journey: without the picture pack: %r, then the program ends" % text)
+
+    page.navigate(url + "no-snd/")
+    page.wait_for(shown, 30, "the sound pack's message")
+    text = page.eval(shown)
+    if text != "Etwas stimmt mit dem Soundfile nicht !":
+        fail("the missing sound pack gave the message %r" % text)
+    page.key("Enter")
+    page.wait_for("Module.vmFirstFrameMs > 0", 20, "the menus without sound")
+    page.wait_rest(15, "the main menu without sound")
+    print("web journey: without the sound pack: %r, then the menus" % text)
 
 
 def run_journey(page, url, site, shots):
@@ -509,7 +548,6 @@ def run_journey(page, url, site, shots):
     print("web journey: load to first frame %.0f ms; marivo.js + marivo.wasm %d bytes (%.0f KB); "
           "%.1f game frames a second (half seconds %.1f..%.1f)"
           % (first_frame_ms, size, size / 1024, rate, rates[0], rates[-1]))
-    print("web journey: passed")
 
 
 # Makes the page believe it was hidden or shown again, and tells it as the browser would.
