@@ -540,6 +540,22 @@ def run_journey(page, url, site, shots):
         fail("F1 opened no help tab (%s)" % help_url)
     print("web journey: F1 opened " + help_url)
 
+    # The pointer through the page's scaling: a click on the title's banner opens the web
+    # address in a new tab.
+    rect = page.eval("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                     " return [r.left, r.top, r.width, r.height]; })()")
+    x = rect[0] + (333 + 0.5) * rect[2] / W
+    y = rect[1] + (440 + 0.5) * rect[3] / H
+    for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+        page.b.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                 "clickCount": 1})
+        time.sleep(0.1)
+    web_url = page.wait_new_tab(10)
+    if not web_url or "vantrel-marivolant" not in web_url:
+        fail("a click on the banner opened no tab with the web address (%s)" % web_url)
+    print("web journey: the banner (canvas %.0f x %.0f on the page) opened %s" %
+          (rect[2], rect[3], web_url))
+
     page.collect()
     if page.errors:
         fail("errors on the console:\n  " + "\n  ".join(page.errors[:10]))
