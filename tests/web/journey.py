@@ -207,7 +207,8 @@ class Page:
 
     KEYS = {"Enter": ("Enter", 13, "\r"), "Escape": ("Escape", 27, ""),
             "ArrowUp": ("ArrowUp", 38, ""), "ArrowDown": ("ArrowDown", 40, ""),
-            "ArrowLeft": ("ArrowLeft", 37, ""), "ArrowRight": ("ArrowRight", 39, ""), "F1": ("F1", 112, "")}
+            "ArrowLeft": ("ArrowLeft", 37, ""), "ArrowRight": ("ArrowRight", 39, ""), "F1": ("F1", 112, ""),
+            "Backspace": ("Backspace", 8, "")}
 
     def key(self, name, hold=0.08):
         code, vk, text = self.KEYS[name]
@@ -220,6 +221,19 @@ class Page:
         self.b.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": name, "code": code,
                                                "windowsVirtualKeyCode": vk,
                                                "nativeVirtualKeyCode": vk})
+        time.sleep(0.15)
+
+    # The characters of a German keyboard the journey types: code, key, virtual key, shift.
+    TYPED = {"J": ("KeyJ", 74, True), "\u00f6": ("Semicolon", 192, False),
+             "r": ("KeyR", 82, False), "g": ("KeyG", 71, False)}
+
+    def type_character(self, ch):
+        code, vk, shift = self.TYPED[ch]
+        common = {"key": ch, "code": code, "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk,
+                  "modifiers": 8 if shift else 0}
+        self.b.send("Input.dispatchKeyEvent", dict(common, type="keyDown", text=ch))
+        time.sleep(0.05)
+        self.b.send("Input.dispatchKeyEvent", dict(common, type="keyUp"))
         time.sleep(0.15)
 
     def wait_new_tab(self, timeout):
@@ -263,6 +277,12 @@ class Page:
         shot = self.b.send("Page.captureScreenshot", {"format": "png"})
         with open(path, "wb") as f:
             f.write(base64.b64decode(shot["data"]))
+
+
+def descrambled(record):
+    """The settings file's bytes as the record holds them (the file's additive scramble)."""
+    key = b"Marivo7"
+    return bytes((b - key[i % 7] - (i & 0xFF)) & 0xFF for i, b in enumerate(record))
 
 
 def rgb(picture, x, y):
@@ -502,6 +522,25 @@ def run_journey(page, url, site, shots):
         fail("the game did not come back with the tab (%d frames, sound %s)" %
              (frames2 - frames1, page.eval("!!Module.vmAudioNode")))
     print("web journey: a hidden tab stops the game and its sound; they come back with it")
+
+    # Leaving the game: its points beat the empty table, the name is typed with an umlaut and
+    # kept in the stored settings.
+    stored = page.eval("Module.vmSettingsStored || 0")
+    page.key("Escape")
+    page.wait_rest(15, "the highscore page")
+    for _ in range(20):
+        page.key("Backspace", hold=0.03)
+    for ch in "J\u00f6rg":
+        page.type_character(ch)
+    page.key("Enter")
+    page.wait_rest(15, "the highscores after the entry")
+    if shots:
+        page.screenshot(os.path.join(shots, "highscores.png"))
+    page.wait_for("(Module.vmSettingsStored || 0) > %d" % stored, 10, "the highscore to be stored")
+    record = bytes(page.eval("Array.from(Module.FS.readFile('/settings/marivo.ini'))"))
+    if b"\x04J\xf6rg" not in descrambled(record):
+        fail("the typed name is not in the stored settings")
+    print("web journey: a highscore entry typed as 'J\u00f6rg' is in the stored settings")
 
     # After a reload the changed setting is there: the page shows it as it was left.
     page.reload()
