@@ -207,20 +207,22 @@ class Page:
 
     KEYS = {"Enter": ("Enter", 13, "\r"), "Escape": ("Escape", 27, ""),
             "ArrowUp": ("ArrowUp", 38, ""), "ArrowDown": ("ArrowDown", 40, ""),
-            "ArrowLeft": ("ArrowLeft", 37, ""), "ArrowRight": ("ArrowRight", 39, ""), "F1": ("F1", 112, ""),
+            "ArrowLeft": ("ArrowLeft", 37, ""), "ArrowRight": ("ArrowRight", 39, ""), "F1": ("F1", 112, ""), "F11": ("F11", 122, ""),
             "Backspace": ("Backspace", 8, "")}
 
-    def key(self, name, hold=0.08):
+    def key(self, name, hold=0.08, modifiers=0):
         code, vk, text = self.KEYS[name]
-        down = {"type": "keyDown" if text else "rawKeyDown", "key": name, "code": code,
-                "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk}
-        if text:
+        down = {"type": "keyDown" if text and not modifiers else "rawKeyDown", "key": name,
+                "code": code, "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk,
+                "modifiers": modifiers}
+        if text and not modifiers:
             down["text"] = text
         self.b.send("Input.dispatchKeyEvent", down)
         time.sleep(hold)
         self.b.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": name, "code": code,
                                                "windowsVirtualKeyCode": vk,
-                                               "nativeVirtualKeyCode": vk})
+                                               "nativeVirtualKeyCode": vk,
+                                               "modifiers": modifiers})
         time.sleep(0.15)
 
     # The characters of a German keyboard the journey types: code, key, virtual key, shift.
@@ -570,6 +572,18 @@ def run_journey(page, url, site, shots):
     page.wait_rest(10, "the settings page")
     page.key("Escape")
     page.wait_rest(10, "the main menu")
+
+    # F11 and Alt+Enter switch the page to full screen and back.
+    fullscreen = "document.fullscreenElement ? document.fullscreenElement.id : ''"
+    page.key("F11")
+    page.wait_for(fullscreen, 5, "full screen after F11")
+    page.key("F11")
+    page.wait_for("!(%s)" % fullscreen, 5, "the window after F11 again")
+    page.key("Enter", modifiers=1)
+    page.wait_for(fullscreen, 5, "full screen after Alt+Enter")
+    page.key("Enter", modifiers=1)
+    page.wait_for("!(%s)" % fullscreen, 5, "the window after Alt+Enter again")
+    print("web journey: F11 and Alt+Enter switch full screen on and off")
 
     # Help opens the help document beside the page in a new tab.
     page.b.send("Target.setDiscoverTargets", {"discover": True}, session=False)
