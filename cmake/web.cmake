@@ -22,8 +22,7 @@ target_link_options(marivo PRIVATE
   -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
-  -sMINIFY_HTML=0)
+  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']")
 
 set(vm_web_page ${CMAKE_SOURCE_DIR}/data/web)
 add_custom_target(site ALL

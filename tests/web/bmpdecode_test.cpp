@@ -26,7 +26,7 @@ void Put32(Bytes& b, uint32_t v) {
     Put16(b, v >> 16);
 }
 
-struct BmpSpec {
+struct BmpShape {
     int width = 5, height = 3, bits = 24;
     bool topDown = false;
     uint32_t infoSize = 40;
@@ -36,7 +36,7 @@ struct BmpSpec {
 };
 
 // A BMP whose pixel (x, y) is a colour made from x and y in the given format.
-Bytes MakeBmp(const BmpSpec& s) {
+Bytes MakeBmp(const BmpShape& s) {
     const int paletteEntries = s.bits <= 8 ? (s.paletteSize ? s.paletteSize : 1 << s.bits) : 0;
     const size_t entryBytes = s.infoSize == 12 ? 3 : 4;
     const size_t maskBytes = s.bitFields && s.infoSize == 40 ? 12 : 0;
@@ -140,45 +140,45 @@ TEST(WebBmp, ThePacksPicturesDecodeAsOnTheDesktop) {
 TEST(WebBmp, EveryKindOfUncompressedBmpDecodesAsOnTheDesktop) {
     struct Case {
         const char* what;
-        BmpSpec spec;
+        BmpShape spec;
     };
-    BmpSpec b24;
-    BmpSpec top = b24;
+    BmpShape b24;
+    BmpShape top = b24;
     top.topDown = true;
-    BmpSpec wide = b24;
+    BmpShape wide = b24;
     wide.width = 641;
     wide.height = 2;
-    BmpSpec b8;
+    BmpShape b8;
     b8.bits = 8;
     b8.width = 7;
-    BmpSpec b8small = b8;
+    BmpShape b8small = b8;
     b8small.paletteSize = 200;
-    BmpSpec b4;
+    BmpShape b4;
     b4.bits = 4;
     b4.width = 9;
-    BmpSpec b1;
+    BmpShape b1;
     b1.bits = 1;
     b1.width = 19;
-    BmpSpec b32;
+    BmpShape b32;
     b32.bits = 32;
-    BmpSpec b16;
+    BmpShape b16;
     b16.bits = 16;
     b16.width = 6;
-    BmpSpec b565 = b16;
+    BmpShape b565 = b16;
     b565.bitFields = true;
     b565.masks[0] = 0xF800;
     b565.masks[1] = 0x07E0;
     b565.masks[2] = 0x001F;
-    BmpSpec b32f = b32;
+    BmpShape b32f = b32;
     b32f.bitFields = true;
     b32f.masks[0] = 0x0000FF00;
     b32f.masks[1] = 0x00FF0000;
     b32f.masks[2] = 0xFF000000;
-    BmpSpec core = b24;
+    BmpShape core = b24;
     core.infoSize = 12;
-    BmpSpec core8 = b8;
+    BmpShape core8 = b8;
     core8.infoSize = 12;
-    BmpSpec v5 = b24;
+    BmpShape v5 = b24;
     v5.infoSize = 124;
     const Case cases[] = {
         {"24 bits", b24},        {"top-down", top},          {"641 wide", wide},
@@ -190,7 +190,7 @@ TEST(WebBmp, EveryKindOfUncompressedBmpDecodesAsOnTheDesktop) {
     for (const Case& c : cases) ExpectSameAsDesktop(MakeBmp(c.spec), c.what);
 
     // Magenta stays exactly the colour key.
-    BmpSpec one;
+    BmpShape one;
     one.width = one.height = 1;
     Bytes magenta = MakeBmp(one);
     magenta[magenta.size() - 4] = 255;  // blue
@@ -202,7 +202,7 @@ TEST(WebBmp, EveryKindOfUncompressedBmpDecodesAsOnTheDesktop) {
 }
 
 TEST(WebBmp, DamagedBmpsAreRefusedAndLeaveThePictureAlone) {
-    const Bytes good = MakeBmp(BmpSpec{});
+    const Bytes good = MakeBmp(BmpShape{});
     auto refused = [](Bytes bmp, const char* what) {
         platform::Picture p;
         p.width = 1;
@@ -235,7 +235,7 @@ TEST(WebBmp, DamagedBmpsAreRefusedAndLeaveThePictureAlone) {
     b[14] = b[15] = 0xFF;
     b[16] = b[17] = 0xFF;  // a header longer than the file
     refused(b, "header size");
-    BmpSpec few;
+    BmpShape few;
     few.bits = 8;
     few.paletteSize = 2;
     b = MakeBmp(few);
@@ -246,8 +246,8 @@ TEST(WebBmp, DamagedBmpsAreRefusedAndLeaveThePictureAlone) {
 TEST(WebBmp, RandomDamageNeverReadsOutsideTheData) {
     // Under the sanitizers a read past the end fails this test; plain runs check sanity.
     std::mt19937 random(20261221);
-    const Bytes originals[] = {MakeBmp(BmpSpec{}), MakeBmp([] { BmpSpec s; s.bits = 4; s.width = 9; return s; }()),
-                               MakeBmp([] { BmpSpec s; s.bits = 16; s.bitFields = true; s.masks[0] = 0xF800; s.masks[1] = 0x7E0; s.masks[2] = 0x1F; return s; }())};
+    const Bytes originals[] = {MakeBmp(BmpShape{}), MakeBmp([] { BmpShape s; s.bits = 4; s.width = 9; return s; }()),
+                               MakeBmp([] { BmpShape s; s.bits = 16; s.bitFields = true; s.masks[0] = 0xF800; s.masks[1] = 0x7E0; s.masks[2] = 0x1F; return s; }())};
     int decoded = 0;
     for (const Bytes& original : originals) {
         for (int round = 0; round < 600; ++round) {
