@@ -544,9 +544,10 @@ def run_journey(page, url, site, shots):
         fail("the typed name is not in the stored settings")
     print("web journey: a highscore entry typed as 'J\u00f6rg' is in the stored settings")
 
-    # After a reload the changed setting is there: the page shows it as it was left.
+    # After a reload the changed setting is there: the page shows it as it was left. On the
+    # way the time from the page's start to the whole main menu on the canvas is measured.
     page.reload()
-    page.wait_for("window.Module && Module.vmFirstFrameMs > 0", 30, "the first frame after the reload")
+    menu_ms = time_to_picture(page, menu, panel)
     page.wait_rest(15, "the main menu after the reload")
     open_general_settings(page)
     again = page.wait_rest(10, "the general settings page after the reload")
@@ -560,7 +561,7 @@ def run_journey(page, url, site, shots):
     # behind the program's back, so the running program does not write it again.
     page.eval(DAMAGE_STORED_SETTINGS)
     page.reload()
-    page.wait_for("window.Module && Module.vmFirstFrameMs > 0", 30, "the first frame after the damage")
+    default_menu_ms = time_to_picture(page, menu, panel)
     page.wait_rest(15, "the main menu after the damage")
     open_general_settings(page)
     defaults = page.wait_rest(10, "the general settings page after the damage")
@@ -614,6 +615,8 @@ def run_journey(page, url, site, shots):
         fail("errors on the console:\n  " + "\n  ".join(page.errors[:10]))
 
     size = sum(os.path.getsize(os.path.join(site, n)) for n in ("marivo.js", "marivo.wasm"))
+    print("web journey: load to the whole main menu %.0f ms (reload, menu motion \"Schnell\"), "
+          "%.0f ms (reload, default motion)" % (menu_ms, default_menu_ms))
     print("web journey: load to first frame %.0f ms; marivo.js + marivo.wasm %d bytes (%.0f KB); "
           "%.1f game frames a second (half seconds %.1f..%.1f)"
           % (first_frame_ms, size, size / 1024, rate, rates[0], rates[-1]))
@@ -628,6 +631,36 @@ SET_HIDDEN = """(() => {
     document.dispatchEvent(new Event('visibilitychange'));
     return true;
 })()"""
+
+
+def time_to_picture(page, picture, box):
+    """Milliseconds from the page's start until the canvas shows `picture` at sample points
+    inside and around `box` (the page's own clock, read with each sample)."""
+    x0, y0, x1, y1 = box
+    points = [(x0 + (x1 - x0) * i // 9, y0 + (y1 - y0) * j // 9) for i in range(1, 9) for j in range(1, 9)]
+    points += [(x, y) for x in range(10, W, 90) for y in range(10, H, 90)]
+    expected = [list(rgb(picture, x, y)) for x, y in points]
+    probe = """(() => {
+        const c = document.getElementById('screen');
+        if (!c || !window.Module || !Module.vmFirstFrameMs) return [performance.now(), false];
+        const d = c.getContext('2d').getImageData(0, 0, 640, 480).data;
+        const points = %s, expected = %s;
+        const same = points.every(([x, y], i) => {
+            const k = 4 * (y * 640 + x);
+            return d[k] === expected[i][0] && d[k + 1] === expected[i][1] && d[k + 2] === expected[i][2];
+        });
+        return [performance.now(), same];
+    })()""" % (json.dumps(points), json.dumps(expected))
+    end = time.time() + 30
+    while time.time() < end:
+        try:
+            now, same = page.eval(probe)
+        except RuntimeError:
+            same = False
+        if same:
+            return now
+        time.sleep(0.01)
+    fail("the main menu never appeared after the reload")
 
 
 def open_general_settings(page):
