@@ -42,6 +42,8 @@ EM_JS(int, vm_audio_open, (int rate, int frames), {
             });
         }
         var context = Module.vmAudio;
+        // Back from the background: the page was played with before, so it may sound again.
+        if (context.state === "suspended") context.resume().catch(function() {});
         var node = context.createScriptProcessor(frames, 0, 2);
         node.onaudioprocess = function(event) {
             var out = event.outputBuffer;
@@ -75,6 +77,7 @@ EM_JS(void, vm_audio_close, (), {
         try { Module.vmAudioNode.disconnect(); } catch (e) {}
         Module.vmAudioNode = null;
     }
+    if (Module.vmAudio && Module.vmAudio.state === "running") Module.vmAudio.suspend().catch(function() {});
 });
 
 EM_JS(int, vm_audio_running, (), {

@@ -55,7 +55,7 @@ EM_JS(void, vm_store_settings, (), {
         Module.vmStoring = false;
         if (error) console.warn("Vantrel Marivolant: Einstellungen nicht gespeichert (" + error + ")");
         else Module.vmSettingsStored = (Module.vmSettingsStored || 0) + 1;
-        if (Module.vmStoreAgain) { Module.vmStoreAgain = false; _vm_store_settings(); }
+        if (Module.vmStoreAgain) { Module.vmStoreAgain = false; vm_store_settings(); }
     });
 });
 
