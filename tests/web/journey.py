@@ -238,6 +238,11 @@ class Page:
         self.b.send("Input.dispatchKeyEvent", dict(common, type="keyUp"))
         time.sleep(0.15)
 
+    def metrics(self):
+        """The page's performance counters (seconds of script and of tasks so far)."""
+        found = self.b.send("Performance.getMetrics")["metrics"]
+        return {m["name"]: m["value"] for m in found}
+
     def wait_new_tab(self, timeout):
         """The address of the next page target the browser creates, or None."""
         end = time.time() + timeout
@@ -494,12 +499,19 @@ def run_journey(page, url, site, shots):
     # The game's own frame rate over quiet half seconds (no pictures taken); the median
     # leaves out a half second with a transition, whose steps are shown at once as well.
     rates = []
+    page.b.send("Performance.enable")
+    busy0 = page.metrics()
     frames0, t0 = page.eval("Module._vm_web_frames_shown()"), time.time()
+    quiet_start = t0
     for _ in range(8):
         time.sleep(0.5)
         frames1, t1 = page.eval("Module._vm_web_frames_shown()"), time.time()
         rates.append((frames1 - frames0) / (t1 - t0))
         frames0, t0 = frames1, t1
+    busy1 = page.metrics()
+    quiet = time.time() - quiet_start
+    script_share = (busy1["ScriptDuration"] - busy0["ScriptDuration"]) / quiet
+    task_share = (busy1["TaskDuration"] - busy0["TaskDuration"]) / quiet
     rates.sort()
     rate = (rates[3] + rates[4]) / 2
     print("web journey: the figure hopped (%s) from (%.0f, %.0f)" % (hopped, start[0], start[1]))
@@ -615,6 +627,8 @@ def run_journey(page, url, site, shots):
         fail("errors on the console:\n  " + "\n  ".join(page.errors[:10]))
 
     size = sum(os.path.getsize(os.path.join(site, n)) for n in ("marivo.js", "marivo.wasm"))
+    print("web journey: while playing the page's main thread ran script %.0f %% and tasks %.0f %% "
+          "of the time" % (100 * script_share, 100 * task_share))
     print("web journey: load to the whole main menu %.0f ms (reload, menu motion \"Schnell\"), "
           "%.0f ms (reload, default motion)" % (menu_ms, default_menu_ms))
     print("web journey: load to first frame %.0f ms; marivo.js + marivo.wasm %d bytes (%.0f KB); "
