@@ -208,7 +208,8 @@ class Page:
     KEYS = {"Enter": ("Enter", 13, "\r"), "Escape": ("Escape", 27, ""),
             "ArrowUp": ("ArrowUp", 38, ""), "ArrowDown": ("ArrowDown", 40, ""),
             "ArrowLeft": ("ArrowLeft", 37, ""), "ArrowRight": ("ArrowRight", 39, ""), "F1": ("F1", 112, ""), "F11": ("F11", 122, ""),
-            "Backspace": ("Backspace", 8, "")}
+            "Backspace": ("Backspace", 8, ""),
+            "w": ("KeyW", 87, "w"), "d": ("KeyD", 68, "d")}
 
     def key(self, name, hold=0.08, modifiers=0):
         code, vk, text = self.KEYS[name]
@@ -227,7 +228,8 @@ class Page:
 
     # The characters of a German keyboard the journey types: code, key, virtual key, shift.
     TYPED = {"J": ("KeyJ", 74, True), "\u00f6": ("Semicolon", 192, False),
-             "r": ("KeyR", 82, False), "g": ("KeyG", 71, False)}
+             "r": ("KeyR", 82, False), "g": ("KeyG", 71, False), "a": ("KeyA", 65, False),
+             "d": ("KeyD", 68, False), "w": ("KeyW", 87, False), "s": ("KeyS", 83, False)}
 
     def type_character(self, ch):
         code, vk, shift = self.TYPED[ch]
@@ -465,21 +467,34 @@ def run_journey(page, url, site, shots):
     if count == 0:
         fail("the menu motion did not change on the page")
     page.wait_for("(Module.vmSettingsStored || 0) > %d" % stored, 10, "the settings to be stored")
+    page.key("Escape")
+    page.wait_rest(10, "the settings page")
 
+    # Tastaturbelegung: Enter on "Links" takes the four directions in turn, here A, D, W, S
+    # (the game below is steered with them).
+    page.key("ArrowDown")
+    page.key("Enter")
+    keys_before = page.wait_rest(10, "the key binding page")
+    page.key("Enter")
+    for ch in "adws":
+        page.type_character(ch)
+    keys_after = page.wait_rest(10, "the key binding page after the capture")
+    if differing_box(keys_before, keys_after)[1] == 0:
+        fail("the key binding page did not change")
     page.key("Escape")
     page.wait_rest(10, "the settings page")
     page.key("Escape")
     page.wait_rest(10, "the main menu")
 
-    # Enter on "Spiel starten" starts a game; a direction key makes a hop.
+    # Enter on "Spiel starten" starts a game; a bound direction key makes a hop.
     page.key("Enter")  # back from the settings, "Spiel starten" is selected again
     page.wait_for("(Module._vm_web_frames_shown && Module._vm_web_frames_shown() > 50)", 15,
                   "the game's frames")
     # The level waits for a first direction key, which brings the figure onto its start pad.
     time.sleep(2.0)
-    page.key("ArrowUp", hold=0.12)
+    page.key("w", hold=0.12)
     hopped = None
-    for attempt, direction in enumerate(("ArrowUp", "ArrowRight") * 3):
+    for attempt, direction in enumerate(("w", "d") * 3):
         start = figure_at_rest(page)
         if attempt == 0 and shots:
             page.screenshot(os.path.join(shots, "game.png"))
@@ -514,7 +529,7 @@ def run_journey(page, url, site, shots):
     task_share = (busy1["TaskDuration"] - busy0["TaskDuration"]) / quiet
     rates.sort()
     rate = (rates[3] + rates[4]) / 2
-    print("web journey: the figure hopped (%s) from (%.0f, %.0f)" % (hopped, start[0], start[1]))
+    print("web journey: bound to A, D, W, S, the figure hopped (%s) from (%.0f, %.0f)" % (hopped, start[0], start[1]))
     if shots:
         page.screenshot(os.path.join(shots, "hop.png"))
 
