@@ -22,6 +22,10 @@ void CloseSystemVolume() {
 }
 void UseSystemVolumeOps(const SystemVolumeOps* ops) { testOps = ops; }
 
+// No system volume is changed, so there is none to put back after an unexpected end.
+bool StartVolumeWatcher() { return true; }
+void StopVolumeWatcher() {}
+
 // The raw-range scaling belongs to a system control; none here uses it.
 
 }  // namespace platform
