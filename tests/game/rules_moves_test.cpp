@@ -195,23 +195,40 @@ TEST_F(MoveTest, TheEntryHopLandsOnTheStartCellsCentre) {
     }
 }
 
-TEST_F(MoveTest, HoppingOntoASunkOrSinkingPadKillsInTheFirstFrameAtRest) {
-    for (int16_t stage : {int16_t{21}, int16_t{17}, int16_t{15}}) {
-        SCOPED_TRACE(stage);
+TEST_F(MoveTest, LandingPaysAndStandingHoldsUpToTheSmallestPadAndTheFirstSinkingFrameKills) {
+    // Stage 14 is the smallest pad that still carries the figure, and the stage at which a
+    // pad comes back up; 15 is the first frame of sinking.
+    struct Case {
+        int16_t stage, growing;
+        bool carries;
+    };
+    const Case cases[] = {
+        {fullStage, 0, true}, {13, 0, true}, {14, 0, true}, {14, 1, true},
+        {15, 0, false},       {17, 0, false}, {20, 0, false}, {21, 1, false},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(testing::Message() << "stage " << t.stage << " growing " << t.growing);
         CalmField();
-        cells[3][2] = {stage, stage == 21 ? int16_t{1} : int16_t{0}, 5000, 0, 0, 0};
+        cells[3][2] = {t.stage, t.growing, 5000, 0, 0, 0};
         RestAt(2, 2);
         score = 0;
         shell::HeldKeys = HeldRight;
         UpdateGame();
         FinishHop();
         EXPECT_EQ(phase, Playing);
-        EXPECT_EQ(score, 0);  // no points for landing on it
+        EXPECT_EQ(playerColumn, 3);
+        EXPECT_EQ(score, t.carries ? 5 : 0) << "points for the landing";
         sounds.clear();
-        UpdateGame();
-        EXPECT_EQ(phase, Dying);
-        EXPECT_EQ(phaseTimer, 1);
-        EXPECT_EQ(sounds, std::vector<int16_t>{11});
+        for (int i = 0; i < 5 && phase == Playing; ++i) UpdateGame();
+        if (t.carries) {
+            EXPECT_EQ(phase, Playing) << "the figure should stand on this pad";
+            EXPECT_TRUE(sounds.empty());
+        } else {
+            // It dies in the first frame after the hop.
+            EXPECT_EQ(phase, Dying);
+            EXPECT_EQ(phaseTimer, 1);
+            EXPECT_EQ(sounds, std::vector<int16_t>{11});
+        }
     }
 }
 
@@ -242,17 +259,27 @@ TEST_F(MoveTest, EnergyDrainsOnceAPeriodAndMarkersRefillIt) {
     for (int i = 0; i < 3 * (energyPeriod + 1); ++i) UpdateGame();
     EXPECT_EQ(energy, 0);
 
-    cells[2][2].marker = 5;
-    markerCount = 1;
-    energy = 70;
-    energyTick = 3;
-    UpdateGame();
-    EXPECT_EQ(energy, kFullEnergy);
-    EXPECT_EQ(energyTick, energyPeriod);
-    EXPECT_EQ(cells[2][2].marker, 0);
-    EXPECT_EQ(cells[2][2].redraw, 1);
-    EXPECT_EQ(markerCount, 0);
-    EXPECT_EQ(sounds, std::vector<int16_t>{33});
+    // A marker gives 20, up to full: a case on each side of the cap and one well below it.
+    struct Refill {
+        int16_t before, after;
+    };
+    for (const Refill t : {Refill{0, 20}, Refill{30, 50}, Refill{56, 76}, Refill{57, 77},
+                           Refill{58, 77}, Refill{70, 77}}) {
+        SCOPED_TRACE(t.before);
+        cells[2][2].marker = 5;
+        cells[2][2].redraw = 0;
+        markerCount = 1;
+        energy = t.before;
+        energyTick = 3;
+        sounds.clear();
+        UpdateGame();
+        EXPECT_EQ(energy, t.after);
+        EXPECT_EQ(energyTick, energyPeriod);
+        EXPECT_EQ(cells[2][2].marker, 0);
+        EXPECT_EQ(cells[2][2].redraw, 1);
+        EXPECT_EQ(markerCount, 0);
+        EXPECT_EQ(sounds, std::vector<int16_t>{33});
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -171,6 +172,38 @@ TEST_F(SettingsFile, EveryByteOfALoadedFileIsWrittenBackUnchanged) {
     EXPECT_EQ(LiveBytes(), record);
     shell::SaveSettings();
     EXPECT_EQ(ReadFile(programFile), Scrambled(record));
+}
+
+// Bytes of a settings file worked out by hand from the format: the head marker's short
+// string and the first two volumes (10, 10), and the tail marker, each byte plus its key
+// character and its position. Every file the game ever wrote has them; when this test
+// fails, the file format changed and the players' saved settings would all be refused.
+constexpr uint8_t kKnownHead[9] = {0x53, 0xB8, 0xC1, 0xD4, 0xDF, 0xD5, 0xA1, 0x5E, 0x73};
+constexpr uint8_t kKnownTail[7] = {0xCC, 0x16, 0xD6, 0x14, 0x16, 0x30, 0x2B};  // at 592
+
+TEST_F(SettingsFile, FileFormatMatchesBytesWorkedOutByHand) {
+    const char* changed = "the settings file format changed (scramble key or markers)";
+    shell::SetDefaultSettings();
+    shell::SaveSettings();
+    const std::vector<uint8_t> file = ReadFile(programFile);
+    ASSERT_EQ(file.size(), 599u);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 9),
+              std::vector<uint8_t>(std::begin(kKnownHead), std::end(kKnownHead)))
+        << changed;
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 592, file.end()),
+              std::vector<uint8_t>(std::begin(kKnownTail), std::end(kKnownTail)))
+        << changed;
+
+    // A file of an earlier version: only these bytes matter for its acceptance.
+    std::vector<uint8_t> old(kSettingsSize, 0);
+    std::copy(std::begin(kKnownHead), std::end(kKnownHead), old.begin());
+    std::copy(std::begin(kKnownTail), std::end(kKnownTail), old.begin() + 592);
+    WriteFile(programFile, old);
+    std::memset(&SettingsRecord, 0, sizeof SettingsRecord);
+    shell::LoadSettings();
+    EXPECT_EQ(shell::SettingsMissing, 0) << changed << ": an old file is refused";
+    EXPECT_EQ(SettingsRecord.MasterVolume, 10) << changed;
+    EXPECT_EQ(SettingsRecord.EffectsVolume, 10) << changed;
 }
 
 TEST_F(SettingsFile, ValuesAreNotRangeChecked) {

@@ -92,6 +92,28 @@ TEST_F(Highscores, TopAndBottomRows) {
                 {"", "Spieler 0", "Spieler 1", "Spieler 2", "Spieler 3"});
 }
 
+// The record has room for ten rows; rows 5-9 are carried from the file as they are, and no
+// insertion, at the top, in the middle or in the last shown row, may spill into them.
+TEST_F(Highscores, RowsBeyondTheFifthAreNeverTouched) {
+    for (const int32_t score : {9000, 350, 101}) {
+        SCOPED_TRACE(score);
+        SetUp();
+        for (int i = 5; i < 10; ++i) {
+            S().HighscoreScore[i] = 70000 + i;
+            S().HighscoreLevel[i] = static_cast<uint8_t>(40 + i);
+            S().HighscoreName[i].Set("Verborgen " + std::to_string(i));
+        }
+        Insert(score, 4);
+        ASSERT_TRUE(shell::NameEntryActive);
+        menues::FinishNameEntry();
+        for (int i = 5; i < 10; ++i) {
+            EXPECT_EQ(int32_t{S().HighscoreScore[i]}, 70000 + i) << "row " << i;
+            EXPECT_EQ(S().HighscoreLevel[i], 40 + i) << "row " << i;
+            EXPECT_EQ(S().HighscoreName[i].Get(), "Verborgen " + std::to_string(i)) << "row " << i;
+        }
+    }
+}
+
 TEST_F(Highscores, NoRowBeatenOrOnlyViewingLeavesTheTable) {
     Insert(100, 3);  // equal to the last row
     EXPECT_FALSE(shell::NameEntryActive);

@@ -119,6 +119,38 @@ TEST_F(PicturePack, SevenPicturesLoadInOrder) {
     routs::ClosePicturePack();  // twice is harmless
 }
 
+// A whole pack written out by hand from the format: magic, N = P = 1, one entry (position 28,
+// length 58), and a 1 x 1 BMP of RGB (F8, 80, 08) whose byte i is stored as plain + 0x5B + i.
+// When this fails, the picture pack format changed (magic, layout or the start value of the
+// scramble key), and a pack made for the game before would no longer load.
+TEST_F(PicturePack, FileFormatMatchesAPackWrittenByHand) {
+    const std::vector<uint8_t> pack = {
+        0x50, 0x69, 0x63, 0x50, 0x61, 0x63, 0x6B, 0x21, 0x01, 0x00, 0x00, 0x00,
+        0x01, 0x00, 0x00, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x3A, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x9D, 0xA9, 0x97, 0x5E, 0x5F, 0x60, 0x61, 0x62,
+        0x63, 0x64, 0x9B, 0x66, 0x67, 0x68, 0x91, 0x6A, 0x6B, 0x6C, 0x6E, 0x6E,
+        0x6F, 0x70, 0x72, 0x72, 0x73, 0x74, 0x76, 0x76, 0x8F, 0x78, 0x79, 0x7A,
+        0x7B, 0x7C, 0x81, 0x7E, 0x7F, 0x80, 0x94, 0x8D, 0x83, 0x84, 0x98, 0x91,
+        0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x99, 0x12,
+        0x8B, 0x94,
+    };
+    const char* changed = "the picture pack format changed";
+    Write(pack);
+    routs::OpenPicturePack(path);
+    ASSERT_EQ(routs::PicturePackState, 2) << changed << ": the header is refused";
+    platform::Picture p;
+    ASSERT_TRUE(routs::LoadPackedPicture(p, 0)) << changed << ": the picture does not unscramble";
+    ASSERT_EQ(p.width, 1);
+    ASSERT_EQ(p.height, 1);
+    EXPECT_EQ(p.pixels.at(0), 0xFC01) << changed;
+
+    // The same few bytes through the unscrambler alone: "BM" and the file size 58.
+    uint8_t head[4] = {0x9D, 0xA9, 0x97, 0x5E};
+    routs::UnscramblePicture(head, 4, kPictureScrambleStart);
+    EXPECT_EQ(std::vector<uint8_t>(head, head + 4), (std::vector<uint8_t>{'B', 'M', 58, 0}))
+        << changed << ": the scramble key starts at another value";
+}
+
 // A broken file never reaches state 2: the start-up then reports it and ends.
 TEST_F(PicturePack, BrokenHeadersStayBelowState2) {
     const auto good = BuildPack(1, 1, {{-1, -1, SmallBmp(2, 2, 0)}});

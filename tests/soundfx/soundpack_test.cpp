@@ -43,6 +43,41 @@ TEST_F(SoundPackTest, FullPackLoadsEverySoundAndBuildsTheSeaBuffer) {
     EXPECT_FALSE(soundfx::IsPlayable(0));
 }
 
+// A whole pack written out by hand from the format: magic, N = 2, H = 1, two 12-byte entries
+// (position, size, channels, bits, block align, rate code) and the plain samples, sound 1's
+// block lying before sound 0's. When this fails, the sound pack format changed and a pack
+// made for the game before would no longer play.
+TEST_F(SoundPackTest, FileFormatMatchesAPackWrittenByHand) {
+    const std::vector<uint8_t> pack = {
+        'W',  'a',  'v',  'e',  'P',  'a',  'c',  'k',                  // magic
+        0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,                 // N = 2, H = 1
+        0x2A, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 1, 16, 2, 4,    // 0: at 42, 4 bytes
+        0x28, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 1, 8, 1, 2,     // 1: at 40, 2 bytes
+        0x80, 0xFF,                                                     // sound 1, 8-bit
+        0x34, 0x12, 0xCC, 0xED,                                         // sound 0: 0x1234, -0x1234
+    };
+    const char* changed = "the sound pack format changed";
+    OpenPack(pack);
+    ASSERT_EQ(soundfx::SoundPackState, 2) << changed << ": the header is refused";
+    EXPECT_EQ(soundfx::SoundHeaderCount, 2) << changed;
+    EXPECT_EQ(soundfx::SoundHighestNumber, 1) << changed;
+    EXPECT_EQ(SoundDirectory[0].position, 42) << changed;
+    EXPECT_EQ(SoundDirectory[0].size, 4) << changed;
+    EXPECT_EQ(SoundDirectory[1].position, 40) << changed;
+    const soundfx::SoundFormat f0 = SoundDirectory[0].format, f1 = SoundDirectory[1].format;
+    EXPECT_EQ((std::vector<int>{f0.channels, f0.bitsPerSample, f0.blockAlign, f0.rateCode}),
+              (std::vector<int>{1, 16, 2, 4}))
+        << changed;
+    EXPECT_EQ((std::vector<int>{f1.channels, f1.bitsPerSample, f1.blockAlign, f1.rateCode}),
+              (std::vector<int>{1, 8, 1, 2}))
+        << changed;
+    LoadAll();
+    EXPECT_EQ(SampleMemory[0], (std::vector<uint8_t>{0x34, 0x12, 0xCC, 0xED})) << changed;
+    EXPECT_EQ(SampleMemory[1], (std::vector<uint8_t>{0x80, 0xFF})) << changed;
+    EXPECT_TRUE(soundfx::IsPlayable(1));
+    EXPECT_FALSE(soundfx::IsPlayable(2));
+}
+
 struct BrokenPack {
     const char* name;
     std::vector<uint8_t> bytes;  // empty: no file at all
