@@ -26,6 +26,8 @@ TEST_F(HazardTest, LaunchesOnlyIntoTheFieldFromTheEmittersCentre) {
         {lastColumn, 2, {true, false, true, true}},
         {lastColumn, 0, {false, false, true, true}},
         {5, 3, {true, true, true, true}},
+        {1, lastRow - 1, {true, true, true, true}},  // one cell inside each border
+        {lastColumn - 1, 1, {true, true, true, true}},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(testing::Message() << t.c << "," << t.r);

@@ -96,12 +96,20 @@ TEST_F(ItemTest, EachKindHasItsEffectSoundAndFrameEnd) {
     }
 }
 
-TEST_F(ItemTest, ExtraLifeAtFiveLivesPaysTwoThousand) {
-    lives = 5;
-    ItemUnderFigure(ExtraLife);
-    UpdateGame();
-    EXPECT_EQ(lives, 5);
-    EXPECT_EQ(score, 2000);
+TEST_F(ItemTest, ExtraLifeGivesALifeUpToFiveAndTwoThousandAtFive) {
+    struct Case {
+        int16_t before, after;
+        int32_t points;
+    };
+    for (const Case t : {Case{3, 4, 0}, Case{4, 5, 0}, Case{5, 5, 2000}}) {
+        SCOPED_TRACE(t.before);
+        score = 0;
+        lives = t.before;
+        ItemUnderFigure(ExtraLife);
+        UpdateGame();
+        EXPECT_EQ(lives, t.after);
+        EXPECT_EQ(score, t.points);
+    }
 }
 
 TEST_F(ItemTest, TeleportAndMoveGoalWithNowhereToGoDoNothingAndGoOn) {
@@ -236,6 +244,7 @@ TEST_F(ItemTest, FilledSlotsEmptyOnTheGoalOnASunkPadOrWhenTheirTimeIsUp) {
     const Case cases[] = {
         {"counting down", 3, 1, 4, 5, false},
         {"time is up", 3, 1, 4, 0, true},
+        {"smallest pad", 3, 1, 14, 5, false},
         {"pad sinking", 3, 1, 15, 5, true},
         {"on the goal", lastColumn, 0, 0, 5, true},
     };

@@ -135,6 +135,7 @@ TEST_F(MoveTest, BoostedMovesCoverTwoCellsUnlessAtTheEdge) {
         {"over a free cell onto an occupant", 2, 4, 800, 4, 1},
         {"into an occupant", 2, 3, 800, 2, 0},
         {"boost running out in this frame", 2, -1, 1, 3, 0},
+        {"boost's last frame", 2, -1, 2, 4, 1},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);

@@ -77,6 +77,24 @@ TEST_F(PadTest, LifeCycleKeepsTheLevelsTimingBands) {
     }
 }
 
+TEST_F(PadTest, ASinkingPadShowsEachOfItsSixFramesForEightFramesThenGoesUnder) {
+    StartAt(0);
+    CalmField();
+    phase = Playing;
+    cells[2][2] = {14, 0, 0, 0, 0, 0};
+    std::vector<int16_t> stages;
+    int frames = 0;
+    while (cells[2][2].stage != kSunkStage && frames < 100) {
+        AnimatePad(2, 2);
+        ++frames;
+        if (cells[2][2].timer == kSinkFrameWait) stages.push_back(cells[2][2].stage);
+    }
+    EXPECT_EQ(stages, (std::vector<int16_t>{15, 16, 17, 18, 19, 20}));
+    // The first step at once (the timer had run out), then six times a wait of 8 and a step.
+    EXPECT_EQ(frames, 1 + 6 * (kSinkFrameWait + 1));
+    EXPECT_EQ(cells[2][2].growing, 1);
+}
+
 TEST_F(PadTest, StartNeverChangesAndHeldCellsGrowBackOneStageAFrame) {
     StartAt(2);
     CalmField();
@@ -128,8 +146,14 @@ TEST_F(PadTest, MarkersSinkWithTheirPadAndComeUpOnlyBelowTheLimit) {
     StartAt(0);
     CalmField();
     phase = Playing;
-    cells[2][2] = {14, 0, 0, 4, 0, 0};
+    // The smallest pad still carries its marker; the first sinking frame takes it.
+    cells[2][2] = {13, 0, 0, 4, 0, 0};
     markerCount = 1;
+    AnimatePad(2, 2);
+    EXPECT_EQ(cells[2][2].stage, 14);
+    EXPECT_EQ(cells[2][2].marker, 4);
+    EXPECT_EQ(markerCount, 1);
+    cells[2][2].timer = 0;
     AnimatePad(2, 2);
     EXPECT_EQ(cells[2][2].stage, 15);
     EXPECT_EQ(cells[2][2].marker, 0);
