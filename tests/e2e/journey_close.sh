@@ -43,7 +43,8 @@ for how in button term; do
   key a      # Links = A; now "Rechts" waits
   sleep 0.3
   # "Rechts" shows the highlighted "..." of a waiting capture.
-  [ "$(screen count highlight 290 223 100 16)" -gt 3 ] || { snap no-capture; fail "no capture on Rechts"; }
+  waiting=$(screen_number count highlight 290 223 100 16) || exit 1
+  [ "$waiting" -gt 3 ] || { snap no-capture; fail "no capture on Rechts"; }
   snap capturing-right
   close_game $how
   wait_exit 15

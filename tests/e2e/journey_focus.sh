@@ -17,15 +17,15 @@ sleep 1.2
 # In the background the panel stops where it was: between the two pages, and still.
 screen save "$WORK/away.ppm"
 sleep 0.5
-screen same "$WORK/away.ppm" 0 0 640 480 || { snap moving-away; fail "the menu kept drawing in the background"; }
+screen_same "$WORK/away.ppm" 0 0 640 480 || { snap moving-away; fail "the menu kept drawing in the background"; }
 page_is main && fail "the slide had not started when the focus went"
 page_is settings && fail "the slide finished in the background"
 snap slide-stopped
 return_focus
 wait_page settings 20
 # The title picture around the panel is as it was (logo at the top, banner at the bottom).
-screen same "$WORK/title.ppm" 0 0 640 170 || { snap title-top; fail "the title screen was not redrawn after the focus came back"; }
-screen same "$WORK/title.ppm" 0 320 640 160 || { snap title-bottom; fail "the title screen's lower part was not redrawn"; }
+screen_same "$WORK/title.ppm" 0 0 640 170 || { snap title-top; fail "the title screen was not redrawn after the focus came back"; }
+screen_same "$WORK/title.ppm" 0 320 640 160 || { snap title-bottom; fail "the title screen's lower part was not redrawn"; }
 key Escape
 wait_page main
 
@@ -53,16 +53,16 @@ done
 screen save "$WORK/paused.ppm"
 [ "$("$SCREEN_TOOL" -f "$WORK/paused.ppm" count green 0 2 640 420)" -gt 20000 ] || fail "the field was not redrawn"
 # The status bar as before (the energy bar may have slid on in between).
-screen same "$WORK/playing.ppm" 0 424 212 56 || { snap status-left; fail "status bar (left) not redrawn"; }
-screen same "$WORK/playing.ppm" 300 424 340 56 || { snap status-right; fail "status bar (right) not redrawn"; }
+screen_same "$WORK/playing.ppm" 0 424 212 56 || { snap status-left; fail "status bar (left) not redrawn"; }
+screen_same "$WORK/playing.ppm" 300 424 340 56 || { snap status-right; fail "status bar (right) not redrawn"; }
 sleep 1.5
-screen same "$WORK/paused.ppm" 0 0 640 190 || { snap moving-while-paused; fail "the field moves while paused"; }
+screen_same "$WORK/paused.ppm" 0 0 640 190 || { snap moving-while-paused; fail "the field moves while paused"; }
 # Where the other window stood there is water again, not its light grey.
 [ "$("$SCREEN_TOOL" -f "$WORK/paused.ppm" count white 500 20 120 40)" -lt 40 ] || fail "the other window's place was not repainted"
 
 # P goes on: the pads move again.
 hold p
-screen differs 5000 "$WORK/paused.ppm" 0 0 640 190 || { snap still-paused; fail "P did not end the pause"; }
+screen_check differs 5000 "$WORK/paused.ppm" 0 0 640 190 || { snap still-paused; fail "P did not end the pause"; }
 log "P ended the pause"
 leave_game_to_main_menu
 quit_from_main_menu

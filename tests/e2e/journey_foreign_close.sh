@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Another X client takes the window away: xdotool windowclose destroys it, xdotool windowkill
-# cuts the game's connection to the X server. The program cannot save then, but it must end
-# promptly and leave the settings file whole. Each is tried three times, since the way out
-# runs through exit handlers whose outcome depends on timing.
+# cuts the game's connection to the X server. Xlib then ends the program with status 1 before
+# it can save; it must end promptly, and the settings file must stay whole: the old file as it
+# was, or, should the program get to its save, a complete new one. Each is tried three times,
+# since the way out runs through exit handlers whose outcome depends on timing.
 source "$(dirname "$0")/lib.sh"
 e2e_begin foreign_close
 start_xvfb
@@ -11,6 +12,7 @@ start_xvfb
 start_at_main_menu
 quit_from_main_menu
 cp "$PROG_DIR/marivo.ini" "$WORK/before.ini"
+before_inode=$(stat -c %i "$PROG_DIR/marivo.ini")
 
 for how in windowclose windowkill; do
   for round in 1 2 3; do
@@ -24,7 +26,22 @@ for how in windowclose windowkill; do
     fi
     wait_exit 1
     log "xdotool $how, round $round: status $GAME_STATUS; $(head -1 "$GAME_ERR" | cut -c1-100)"
+    if grep -E -m1 'Sanitizer|runtime error' "$GAME_ERR" >&2; then
+      fail "xdotool $how (round $round): a sanitizer report on the way out"
+    fi
     dump_settings "$PROG_DIR/marivo.ini"
-    cmp -s "$WORK/before.ini" "$PROG_DIR/marivo.ini" || log "the settings file was rewritten"
+    [ "$(stat -c %s "$PROG_DIR/marivo.ini")" -eq 599 ] || fail "xdotool $how: the settings file is not 599 bytes"
+    leftovers=$(find "$PROG_DIR" -name 'marivo.ini?*' | head -3)
+    [ -z "$leftovers" ] || fail "xdotool $how: half-written settings left behind: $leftovers"
+    case $GAME_STATUS in
+      1) cmp -s "$WORK/before.ini" "$PROG_DIR/marivo.ini" ||
+        fail "xdotool $how (round $round): the program ended unsaved (status 1) but the settings file changed" ;;
+      0) [ "$(stat -c %i "$PROG_DIR/marivo.ini")" != "$before_inode" ] ||
+        fail "xdotool $how (round $round): status 0 without the settings file being written"
+        log "the settings file was rewritten whole" ;;
+      *) fail "xdotool $how (round $round): the program ended with status $GAME_STATUS" ;;
+    esac
+    cp "$PROG_DIR/marivo.ini" "$WORK/before.ini"
+    before_inode=$(stat -c %i "$PROG_DIR/marivo.ini")
   done
 done

@@ -33,15 +33,16 @@ for attempt in 1 2 3; do
   start_at_main_menu
 done
 [ $won -eq 1 ] || fail "the bot did not win the first level in three games"
-screen same "$WORK/level1.ppm" 316 454 20 16 && fail "the level number did not change"
+screen_differs "$WORK/level1.ppm" 316 454 20 16 || fail "the level number did not change"
 log "level won: $(grep -c 'hop ' "$WORK/bot.log") hops"
 
 log "the bot hops into the water until Game Over"
-"$POND_BOT" -d "$DISPLAY" --timeout 120 --log "$WORK/bot.log" die ||
-  { snap bot-die; cat "$WORK/bot.log" >&2; fail "no Game Over (bot exit $?)"; }
+bot=0
+"$POND_BOT" -d "$DISPLAY" --timeout 120 --log "$WORK/bot.log" die || bot=$?
+[ $bot -eq 0 ] || { snap bot-die; cat "$WORK/bot.log" >&2; fail "no Game Over (bot exit $bot)"; }
 snap game-over
 # The second level's number is still shown under "Game Over".
-screen same "$WORK/level1.ppm" 316 454 20 16 && fail "game over shows the first level again"
+screen_differs "$WORK/level1.ppm" 316 454 20 16 || fail "game over shows the first level again"
 
 key Return # leaves after game over; the score beats the empty table
 wait_page highscores 20
@@ -76,7 +77,7 @@ key Down
 key Return
 wait_page highscores
 # The panel's table rows (heading, five rows, button) pixel for pixel.
-screen same "$WORK/table.ppm" 148 180 344 140 ||
+screen_same "$WORK/table.ppm" 148 180 344 140 ||
   { snap table-after-restart; fail "the highscores page differs after the restart"; }
 key Escape
 wait_page main

@@ -5,6 +5,15 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin menus
 start_xvfb
+# The system's opener (SDL runs xdg-open from PATH) is a stand-in that writes down what it
+# was asked to open, so the journey sees whether help really asked for the help document.
+mkdir -p "$WORK/bin"
+cat >"$WORK/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\\n' "\$*" >>"$WORK/opened.txt"
+EOF
+chmod +x "$WORK/bin/xdg-open"
+export PATH="$WORK/bin:$PATH"
 start_at_main_menu
 expect_selected 0 main 10 18 6
 
@@ -69,8 +78,17 @@ wait_page main
 key Down Down Down
 expect_selected 3 main 10 18 6
 key Return
-sleep 1
+help_url="file://$(readlink -f "$PROG_DIR")/marivo.html"
+for _ in $(seq 50); do
+  [ -s "$WORK/opened.txt" ] && break
+  sleep 0.1
+done
 game_alive || fail "the game ended after 'Hilfe anzeigen'"
+[ -s "$WORK/opened.txt" ] || fail "'Hilfe anzeigen' asked the system to open nothing"
+[ "$(cat "$WORK/opened.txt")" = "$help_url" ] ||
+  fail "'Hilfe anzeigen' opened '$(cat "$WORK/opened.txt")', expected '$help_url'"
+[ -s "$PROG_DIR/marivo.html" ] || fail "the help document is not installed beside the program"
+log "help opened $help_url"
 wait_page main
 expect_selected 3 main 10 18 6
 

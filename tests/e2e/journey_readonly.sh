@@ -41,7 +41,7 @@ expect_setting FolderText "$PROG_DIR/"
 start_at_main_menu
 open_settings_page general
 # shellcheck disable=SC2086
-screen same "$WORK/general.ppm" ${PAGE_RECT[general]} || { snap general-restart; fail "the menu motion was not read back"; }
+screen_same "$WORK/general.ppm" ${PAGE_RECT[general]} || { snap general-restart; fail "the menu motion was not read back"; }
 key Right # "Aus" -> "Langsam"
 key Escape
 wait_page settings

@@ -94,21 +94,21 @@ expect_setting HighscoreLevel0 1
 start_at_main_menu
 open_settings_page general
 # shellcheck disable=SC2086
-screen same "$WORK/general.ppm" ${PAGE_RECT[general]} || { snap general-restart; fail "menu motion not kept"; }
+screen_same "$WORK/general.ppm" ${PAGE_RECT[general]} || { snap general-restart; fail "menu motion not kept"; }
 key Escape
 wait_page settings
 key Down
 key Return
 wait_page keys
 # shellcheck disable=SC2086
-screen same "$WORK/keys.ppm" ${PAGE_RECT[keys]} || { snap keys-restart; fail "key page differs after the restart"; }
+screen_same "$WORK/keys.ppm" ${PAGE_RECT[keys]} || { snap keys-restart; fail "key page differs after the restart"; }
 key Escape
 wait_page settings
 key Down Down
 key Return
 wait_page sound
 # shellcheck disable=SC2086
-screen same "$WORK/sound.ppm" ${PAGE_RECT[sound]} || { snap sound-restart; fail "sound page differs after the restart"; }
+screen_same "$WORK/sound.ppm" ${PAGE_RECT[sound]} || { snap sound-restart; fail "sound page differs after the restart"; }
 key Escape
 wait_page settings
 key Escape

@@ -91,8 +91,14 @@ fail() {
   exit 1
 }
 
-# Only for what this machine lacks, never for a fault of the game.
+# Only for what this machine lacks, never for a fault of the game. Under CI (CI=true) the
+# machine is set up to run everything, so a skip there is a failure: a CI run must never pass
+# by testing nothing.
 skip() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL [$JOURNEY]: $* (a skip is a failure under CI=true)" >&2
+    exit 1
+  fi
   echo "SKIP [$JOURNEY]: $*" >&2
   exit 77
 }
@@ -208,16 +214,38 @@ hold() {
 
 screen() { "$SCREEN_TOOL" -d "$DISPLAY" "$@"; }
 
+# A yes/no question to the screen tool: returns 0 for yes, 1 for no. Any other exit (2: no
+# screenshot, an unreadable reference, bad arguments) is the tool unable to see, and ends the
+# journey: it must never pass for a "no".
+screen_check() {
+  local rc=0
+  screen "$@" >/dev/null 2>"$WORK/screen.err" || rc=$?
+  [ "$rc" -le 1 ] || fail "the screen tool could not answer '$*' (exit $rc): $(cat "$WORK/screen.err")"
+  return "$rc"
+}
+
+# The rectangle X Y W H equals (or differs from) that of a saved screenshot.
+screen_same() { screen_check same "$@"; }
+screen_differs() { ! screen_check same "$@"; }
+
+# A number from the screen tool (count, selected); its failure ends the journey.
+screen_number() {
+  local out
+  out=$(screen "$@" 2>"$WORK/screen.err") || fail "the screen tool failed on '$*': $(cat "$WORK/screen.err")"
+  [[ $out =~ ^-?[0-9]+$ ]] || fail "the screen tool gave no number for '$*': $out"
+  printf '%s' "$out"
+}
+
 # Waits until two screenshots in a row are equal (optionally in a rectangle).
 wait_rest() {
   local ms=${1:-8000}
   shift || true
-  screen rest "$ms" "$@" >/dev/null || { snap not-at-rest; fail "screen not at rest after ${ms} ms"; }
+  screen_check rest "$ms" "$@" || { snap not-at-rest; fail "screen not at rest after ${ms} ms"; }
 }
 
 page_is() {
   # shellcheck disable=SC2086
-  screen frame ${PAGE_RECT[$1]} >/dev/null 2>&1
+  screen_check frame ${PAGE_RECT[$1]}
 }
 
 # Waits until the named page's panel stands at its resting place and the screen is still.
@@ -262,11 +290,12 @@ open_settings_page() {
 }
 
 wait_game_screen() {
-  local end=$((SECONDS + ${1:-15}))
+  local end=$((SECONDS + ${1:-15})) green
   while [ $SECONDS -lt $end ]; do
     game_alive || fail "the game ended while waiting for the game screen"
-    if [ "$(screen count green 0 2 640 420)" -gt 20000 ] &&
-      screen rest 3000 0 0 640 180 >/dev/null && screen rest 3000 0 424 640 56 >/dev/null; then
+    green=$(screen_number count green 0 2 640 420) || exit 1
+    if [ "$green" -gt 20000 ] &&
+      screen_check rest 3000 0 0 640 180 && screen_check rest 3000 0 424 640 56; then
       snap game-screen
       return 0
     fi
@@ -351,14 +380,14 @@ return_focus() {
 selected_row() {
   local x y w
   read -r x y w _ <<<"${PAGE_RECT[$1]}"
-  screen selected "$((x + 8))" "$y" "$((w - 16))" "$((y + $2))" "$3" "$4"
+  screen_number selected "$((x + 8))" "$y" "$((w - 16))" "$((y + $2))" "$3" "$4"
 }
 
 expect_selected() {
   local want=$1
   shift
   local got
-  got=$(selected_row "$@")
+  got=$(selected_row "$@") || exit 1
   [ "$got" = "$want" ] || { snap "selected-$got"; fail "page $1: entry $want should be highlighted, found $got"; }
 }
 
@@ -404,8 +433,8 @@ expect_setting() {
 # Which of "Ja" (left) and "Nein" (right) is highlighted on the quit question.
 expect_quit_choice() {
   local left right got
-  left=$(screen count highlight 228 238 92 20)
-  right=$(screen count highlight 320 238 92 20)
+  left=$(screen_number count highlight 228 238 92 20) || exit 1
+  right=$(screen_number count highlight 320 238 92 20) || exit 1
   if [ "$left" -gt 20 ] && [ "$right" -lt 5 ]; then got=left
   elif [ "$right" -gt 20 ] && [ "$left" -lt 5 ]; then got=right
   else got="none ($left/$right)"; fi
