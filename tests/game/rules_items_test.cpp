@@ -1,4 +1,6 @@
 // Bonus items: their effects, where they may appear, how long they stay, the extra-life rule.
+#include <iterator>
+
 #include "game/items.h"
 #include "rules_fixture.h"
 
@@ -134,6 +136,58 @@ TEST_F(ItemTest, TeleportAndMoveGoalWithNowhereToGoDoNothingAndGoOn) {
     }
 }
 
+// Each refused cell carries one reason; the allowed ones lie just inside the limits. Teleport
+// takes any pad that will carry the figure (its own cell too); a goal moves only to a
+// full-grown pad that is neither the figure's nor the start's.
+TEST_F(ItemTest, TeleportAndMoveGoalLandOnlyWhereTheyMay) {
+    struct Spot {
+        int c, r;
+        Cell cell;
+        bool teleport, goal;  // allowed as a destination
+    };
+    const int16_t full = fullStage;
+    const Spot spots[] = {
+        {0, lastRow, {full, 0, 500, 0, 0, 0}, false, false},         // start
+        {lastColumn, 0, {full, 0, 500, 0, 0, 0}, false, false},      // the goal itself
+        {2, 2, {full, 0, 500, 0, 0, 0}, true, false},                // the figure's cell
+        {4, 0, {full, 0, 500, 0, 0, 1}, false, false},               // an occupant
+        {6, 0, {15, 1, 500, 0, 0, 0}, false, false},                 // growing, still under
+        {1, 1, {int16_t(full + 2), 0, 500, 0, 0, 0}, false, false},  // shrinking, two steps down
+        {3, 3, {14, 1, 500, 0, 0, 0}, true, false},                  // growing, smallest pad
+        {4, 3, {int16_t(full + 1), 0, 500, 0, 0, 0}, true, false},   // shrinking, one step down
+        {5, 3, {full, 0, 500, 3, 0, 0}, true, true},                 // full-grown, a marker on it
+        {6, 3, {full, 0, 500, 0, 0, 0}, true, true},                 // full-grown
+    };
+    for (int16_t kind : {Teleport, MoveGoal}) {
+        SCOPED_TRACE(kind);
+        bool reached[std::size(spots)] = {};
+        for (uint32_t seed = 1; seed <= 80; ++seed) {
+            for (int c = 0; c <= lastColumn; ++c)
+                for (int r = 0; r <= lastRow; ++r) cells[c][r] = {kSunkStage, 1, 500, 0, 0, 0};
+            for (const Spot& p : spots) cells[p.c][p.r] = p.cell;
+            goalColumn = lastColumn;
+            goalRow = 0;
+            RestAt(2, 2);
+            items[0] = {2, 2, kind, 30000};
+            shell::SeedRandom(seed);
+            UpdateGame();
+            const int c = kind == Teleport ? playerColumn : goalColumn;
+            const int r = kind == Teleport ? playerRow : goalRow;
+            bool allowed = false;
+            for (size_t i = 0; i < std::size(spots); ++i) {
+                if (spots[i].c != c || spots[i].r != r) continue;
+                allowed = kind == Teleport ? spots[i].teleport : spots[i].goal;
+                reached[i] = true;
+            }
+            ASSERT_TRUE(allowed) << "landed on " << c << "," << r << " (seed " << seed << ")";
+        }
+        for (size_t i = 0; i < std::size(spots); ++i) {
+            const bool allowed = kind == Teleport ? spots[i].teleport : spots[i].goal;
+            EXPECT_EQ(reached[i], allowed) << spots[i].c << "," << spots[i].r;
+        }
+    }
+}
+
 TEST_F(ItemTest, SurpriseTurnsIntoAnotherKindUnderTheExtraLifeRule) {
     std::vector<int16_t> firstSounds;
     int extraLives = 0;
@@ -224,6 +278,15 @@ TEST_F(ItemTest, ItemsAppearOnlyOnAllowedCells) {
     }
     EXPECT_TRUE(landed[0] && landed[1]);
 
+    // An empty slot waits until its timer has run out, then tries in the next frame.
+    cells[3][3].stage = 14;
+    items[0] = {-1, 0, 0, 1};
+    UpdateGame();
+    EXPECT_EQ(items[0].column, -1);
+    EXPECT_EQ(items[0].timer, 0);
+    UpdateGame();
+    EXPECT_GE(items[0].column, 3);
+
     // With no allowed cell the slot stays empty and tries again later.
     cells[3][3].stage = 15;
     cells[4][3].stage = static_cast<int16_t>(fullStage + 2);
@@ -243,6 +306,7 @@ TEST_F(ItemTest, FilledSlotsEmptyOnTheGoalOnASunkPadOrWhenTheirTimeIsUp) {
     };
     const Case cases[] = {
         {"counting down", 3, 1, 4, 5, false},
+        {"last frame", 3, 1, 4, 1, false},
         {"time is up", 3, 1, 4, 0, true},
         {"smallest pad", 3, 1, 14, 5, false},
         {"pad sinking", 3, 1, 15, 5, true},
