@@ -24,10 +24,11 @@ TEST_F(PadTest, LifeCycleKeepsTheLevelsTimingBands) {
         int level, shrinkLo, shrinkHi, sunkLo, sunkHi, holdLo, holdHi;
     };
     // The waits of each band as drawn (base .. base + range - 1); a change comes one frame later.
+    // Each band at its first and its last level.
     constexpr Band kBands[] = {
-        {0, 8, 32, 120, 239, 70, 189},
-        {5, 6, 28, 135, 269, 65, 174},
-        {10, 4, 23, 150, 299, 60, 159},
+        {0, 8, 32, 120, 239, 70, 189},  {4, 8, 32, 120, 239, 70, 189},
+        {5, 6, 28, 135, 269, 65, 174},  {9, 6, 28, 135, 269, 65, 174},
+        {10, 4, 23, 150, 299, 60, 159}, {14, 4, 23, 150, 299, 60, 159},
         {15, 2, 17, 170, 339, 55, 144},
     };
     for (const Band& b : kBands) {
