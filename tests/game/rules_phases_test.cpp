@@ -5,6 +5,7 @@
 #include "routs/display.h"
 #include "routs/effects.h"
 #include "rules_fixture.h"
+#include "soundfx/soundfx_fixture.h"
 
 namespace rulestest {
 namespace {
@@ -175,6 +176,61 @@ TEST_F(PhaseTest, DyingShowsItsStepsThenRepeatsTheLevel) {
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_TRUE(sounds[0] == 5 || sounds[0] == 26 || sounds[0] == 27);
     EXPECT_EQ(jumpStep, 1);  // the new entry hop is prepared
+}
+
+// The goal and a death wait for their sounds: the exit hops start, and the life is taken, only
+// once every effect has ended. Every sound of this pack lasts 300 ms on a real device.
+TEST_F(PhaseTest, TheGoalAndADeathWaitUntilTheirSoundsHaveEnded) {
+    struct Device {
+        uint8_t master = shell::SettingsRecord.MasterVolume;
+        uint8_t effects = shell::SettingsRecord.EffectsVolume;
+        soundtest::TempFile pack{"phases"};
+        ~Device() {
+            soundfx::ReleaseSoundDevice();
+            soundfx::CloseSoundPack();
+            shell::SettingsRecord.MasterVolume = master;
+            shell::SettingsRecord.EffectsVolume = effects;
+        }
+    } device;
+    std::vector<soundtest::PackSound> all(35, soundtest::Constant(1000, 300));
+    device.pack.Write(soundtest::BuildPack(all, 34));
+    soundfx::LoadSoundPack(device.pack.path(), false);
+    soundfx::InitSoundDevice();
+    ASSERT_EQ(soundfx::SoundDeviceReady, 1);
+    for (int16_t n = 0; n < 35; ++n) soundfx::LoadStaticSound(n);
+    shell::SettingsRecord.MasterVolume = 10;
+    shell::SettingsRecord.EffectsVolume = 10;
+    const auto silent = [] { return !soundfx::AnySoundPlaying(); };
+
+    RestAt(lastColumn, 0);
+    UpdateGame();
+    ASSERT_EQ(phase, LevelDone);
+    ASSERT_TRUE(soundfx::AnySoundPlaying());
+    for (int i = 0; i < 5; ++i) UpdateGame();
+    EXPECT_EQ(phaseTimer, 20) << "the 20 frames counted while the goal sound played";
+    ASSERT_TRUE(soundtest::WaitFor(silent));
+    for (int i = 0; i < 20; ++i) UpdateGame();
+    EXPECT_EQ(phaseTimer, 0);
+    EXPECT_EQ(jumpStep, 0);
+
+    StartAt(0);
+    CalmField();
+    RestAt(2, 2);
+    lives = 3;
+    items[0] = {2, 2, Deadly, 1000};
+    ASSERT_TRUE(soundtest::WaitFor(silent));
+    UpdateGame();
+    ASSERT_EQ(phase, Dying);
+    for (int i = 0; i < 21; ++i) UpdateGame();  // the timer, then the dying steps up to 23
+    ASSERT_EQ(jumpStep, 23);
+    ASSERT_TRUE(soundfx::AnySoundPlaying());
+    for (int i = 0; i < 5; ++i) UpdateGame();
+    EXPECT_EQ(lives, 3) << "a life taken while the death sound played";
+    EXPECT_EQ(phase, Dying);
+    ASSERT_TRUE(soundtest::WaitFor(silent));
+    UpdateGame();
+    EXPECT_EQ(lives, 2);
+    EXPECT_EQ(phase, Ready);
 }
 
 TEST_F(PhaseTest, TheLastLifeEndsTheGameWithAGameOverSound) {
