@@ -12,7 +12,7 @@ start_xvfb
 start_at_main_menu
 quit_from_main_menu
 cp "$PROG_DIR/marivo.ini" "$WORK/before.ini"
-before_inode=$(stat -c %i "$PROG_DIR/marivo.ini")
+written=$(stat -c '%i %y' "$PROG_DIR/marivo.ini") # replaced or written in place
 
 for how in windowclose windowkill; do
   for round in 1 2 3; do
@@ -36,12 +36,12 @@ for how in windowclose windowkill; do
     case $GAME_STATUS in
       1) cmp -s "$WORK/before.ini" "$PROG_DIR/marivo.ini" ||
         fail "xdotool $how (round $round): the program ended unsaved (status 1) but the settings file changed" ;;
-      0) [ "$(stat -c %i "$PROG_DIR/marivo.ini")" != "$before_inode" ] ||
+      0) [ "$(stat -c '%i %y' "$PROG_DIR/marivo.ini")" != "$written" ] ||
         fail "xdotool $how (round $round): status 0 without the settings file being written"
         log "the settings file was rewritten whole" ;;
       *) fail "xdotool $how (round $round): the program ended with status $GAME_STATUS" ;;
     esac
     cp "$PROG_DIR/marivo.ini" "$WORK/before.ini"
-    before_inode=$(stat -c %i "$PROG_DIR/marivo.ini")
+    written=$(stat -c '%i %y' "$PROG_DIR/marivo.ini") # replaced or written in place
   done
 done
