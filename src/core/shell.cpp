@@ -12,6 +12,7 @@ std::string WindowsFolder;
 uint8_t DebugMode = 0;
 uint8_t SoftwarePointer = 0;
 uint8_t WindowedMode = 0;
+uint8_t IntegerScaling = 0;
 std::string CommandLineArgument;
 Tmaingame maingame;
 
@@ -82,6 +83,7 @@ void ParseCommandLine(int argc, const char* const* argv) {
         if (CommandLineArgument == "DODEBUG") DebugMode = 1;
         if (CommandLineArgument == "NOMOUSE") SoftwarePointer = 1;
         if (CommandLineArgument == "WINDOW") WindowedMode = 1;
+        if (CommandLineArgument == "INTEGER") IntegerScaling = 1;
     }
 }
 

@@ -24,6 +24,7 @@ extern std::string WindowsFolder;        // the second settings folder, ending w
 extern uint8_t DebugMode;                // "DODEBUG": the menus quit without asking
 extern uint8_t SoftwarePointer;          // "NOMOUSE": the menus draw their own pointer
 extern uint8_t WindowedMode;             // "WINDOW": start in a window
+extern uint8_t IntegerScaling;           // "INTEGER": whole-multiple scaling only
 extern std::string CommandLineArgument;  // the parameter being examined, upper-cased
 
 // The hidden main form: holder of the seven pictures and of the caption.

@@ -245,6 +245,7 @@ void CreateGameWindow(int16_t width, int16_t height) {
     // The window takes the picture's size; the two values are kept for the record only.
     static_cast<void>(width);
     static_cast<void>(height);
+    platform::SetWholeMultipleScaling(IntegerScaling != 0);
     if (!platform::CreateGameWindow(kProductName, WindowedMode != 0)) {
         std::fprintf(stderr, "%s: kein Fenster (%s)\n", kProductName,
                      platform::VideoError().c_str());

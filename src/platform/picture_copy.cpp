@@ -22,6 +22,9 @@ bool CopyPictureToSurface(Surface& dst, int x, int y, int w, int h, const Pictur
                                                      static_cast<size_t>(src.height);
     if (right <= left || bottom <= top || !consistent) return true;
     const size_t count = static_cast<size_t>(right - left);
+    if (dst.trackChanges)
+        dst.changes.Mark(static_cast<int>(x + left), static_cast<int>(y + top),
+                         static_cast<int>(x + right), static_cast<int>(y + bottom));
     for (int64_t row = top; row < bottom; ++row) {
         const uint16_t* from = src.pixels.data() +
                                static_cast<size_t>(sy + row) * static_cast<size_t>(src.width) +

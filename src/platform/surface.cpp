@@ -52,6 +52,7 @@ int32_t BltFast(Surface& dst, int x, int y, const Surface& src, const Rect& r, u
         static_cast<int64_t>(y) + h > dst.height)
         return kInvalidRect;
     if (w == 0 || h == 0) return kResultOk;
+    if (dst.trackChanges) dst.changes.Mark(x, y, x + w, y + h);
 
     const bool keyed = (flags & kBltSrcColourKey) != 0 && src.hasColourKey;
     const uint16_t key = src.colourKey;
@@ -77,6 +78,16 @@ int32_t BltFast(Surface& dst, int x, int y, const Surface& src, const Rect& r, u
     return kResultOk;
 }
 
+void TrackChanges(Surface& surface) {
+    surface.trackChanges = true;
+    surface.changes.Reset(surface.width, surface.height);
+    surface.changes.MarkAll();
+}
+
+void MarkChanged(Surface& surface, const Rect& r) {
+    if (surface.trackChanges) surface.changes.Mark(r.left, r.top, r.right, r.bottom);
+}
+
 void SetColourKey(Surface& surface, uint16_t key) {
     surface.hasColourKey = true;
     surface.colourKey = key;
@@ -89,6 +100,8 @@ int32_t Lock(Surface& surface, const Rect& r, uint16_t** pixels, int32_t* pitchB
     if (!RectInside(r, surface.width, surface.height)) return kInvalidRect;
     if (!pixels || !pitchBytes) return kInvalidObject;
     surface.locked = true;
+    // What a lock writes is not known: the whole locked rectangle may have changed.
+    if (surface.trackChanges) surface.changes.Mark(r.left, r.top, r.right, r.bottom);
     *pixels = surface.pixels.data() +
               static_cast<size_t>(r.top) * static_cast<size_t>(surface.pitch) + r.left;
     *pitchBytes = surface.pitch * static_cast<int32_t>(sizeof(uint16_t));
@@ -111,6 +124,7 @@ int32_t Restore(Surface& surface) {
         // A real device hands back memory of unknown content; zero makes a missing redraw show.
         std::fill(surface.pixels.begin(), surface.pixels.end(), 0);
         surface.lost = false;
+        if (surface.trackChanges) surface.changes.MarkAll();
     }
     return kResultOk;
 }

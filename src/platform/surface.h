@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/dirty.h"
+
 namespace platform {
 
 // Result codes of surface operations, the values the display layer tests for.
@@ -20,10 +22,6 @@ constexpr uint32_t kBltSrcColourKey = 1;    // with kBltWait: leave out source k
 // RGB565, the layout every surface uses.
 constexpr uint32_t kRedMask = 0xF800, kGreenMask = 0x07E0, kBlueMask = 0x001F;
 
-struct Rect {
-    int32_t left, top, right, bottom;  // right and bottom exclusive
-};
-
 // A surface: width x height pixels, rows `pitch` pixels apart (pitch >= width).
 struct Surface {
     int width = 0;
@@ -34,6 +32,8 @@ struct Surface {
     uint16_t colourKey = 0;
     bool lost = false;
     bool locked = false;
+    bool trackChanges = false;  // blits into it, locks and restores mark `changes`
+    ChangeMap changes;          // what was written since the owner last cleared it
 };
 
 // Allocates a surface (contents zero) and registers it for loss events; null on bad sizes.
@@ -44,10 +44,15 @@ void ReleaseSurface(Surface* surface);
 // Copies src rectangle r to (x, y) of dst. Refused with kInvalidRect before any pixel moves
 // when r leaves src or the destination rectangle leaves dst; kSurfaceLost when either is lost.
 int32_t BltFast(Surface& dst, int x, int y, const Surface& src, const Rect& r, uint32_t flags);
+// Starts keeping the surface's changed parts (everything counts as changed at first).
+void TrackChanges(Surface& surface);
+// Marks a rectangle of a tracked surface changed (for writes that bypass blits and locks).
+void MarkChanged(Surface& surface, const Rect& r);
+
 // Sets the source colour key used by keyed copies from this surface.
 void SetColourKey(Surface& surface, uint16_t key);
 
-// Gives a pointer to the first pixel of r and the row pitch in bytes.
+// Gives a pointer to the first pixel of r and the row pitch in bytes; r counts as changed.
 int32_t Lock(Surface& surface, const Rect& r, uint16_t** pixels, int32_t* pitchBytes);
 int32_t Unlock(Surface& surface);
 

@@ -57,12 +57,20 @@ std::unique_ptr<SDL_Window, WindowDeleter>& window = handles->window;  // the ga
 std::unique_ptr<SDL_Renderer, RendererDeleter>& renderer = handles->renderer;  // draws into it
 std::unique_ptr<SDL_Texture, TextureDeleter>& texture = handles->texture;  // the picture, 32-bit
 bool softwareRenderer = false;  // the GL driver renders in software: SDL's own renderer instead
+bool useWindowSurface = false;  // we scale into the window's framebuffer ourselves, no renderer
 bool vsyncPaces = false;        // presents were measured to wait for the display refresh
 bool vsyncSuspended = false;    // vsync is off for progressive reveals
 int quickPresents = 0;          // presents in a row that came back too soon for a refresh
 uint64_t lastPresentMicros = 0; // when the last paced present went out
-bool haveFrame = false;         // the texture holds a picture that can be shown again
-std::vector<uint16_t> shownPicture;  // the picture last uploaded, to skip unchanged frames
+bool haveFrame = false;         // the shadow holds a whole picture that can be shown again
+bool repaintAll = true;         // the next present redraws the whole window (and its border)
+bool wholeMultiplesOnly = false;  // INTEGER: never a scale between whole multiples
+std::vector<uint32_t> shadow;   // the picture last presented, converted to XRGB8888
+Layout layout;                  // where the picture sits on the output
+int layoutWidth = -1, layoutHeight = -1;  // the output size the layout was made for
+bool layoutWholeOnly = false;   // wholeMultiplesOnly when the layout was made
+AxisSampling sampleX, sampleY;  // output pixels to picture pixels, per axis
+std::vector<SDL_Rect> outputRects;  // scratch: the output rectangles of one present
 int windowedWidth = kPictureWidth, windowedHeight = kPictureHeight;  // size of the window mode
 std::deque<Event> pending;      // translated events not yet taken
 std::string startFailure;       // why SDL's video did not start
@@ -154,22 +162,139 @@ bool ProbeRendersInSoftware() {
     return answer != 'h';
 }
 
-// Integer scaling where the output holds at least one whole picture, else the best fit.
-void UpdateScaling() {
-    if (!renderer) return;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer.get(), &w, &h);
-    SDL_RenderSetIntegerScale(renderer.get(),
-                              w >= kPictureWidth && h >= kPictureHeight ? SDL_TRUE : SDL_FALSE);
+// Makes the layout and sampling tables for an output size; true when they changed (the
+// whole output must then be painted again).
+bool FitOutput(int width, int height) {
+    if (width == layoutWidth && height == layoutHeight && layoutWholeOnly == wholeMultiplesOnly)
+        return false;
+    layoutWidth = width;
+    layoutHeight = height;
+    layoutWholeOnly = wholeMultiplesOnly;
+    layout = ComputeLayout(width, height, wholeMultiplesOnly);
+    sampleX.Build(kPictureWidth, layout.w, layout.prescale);
+    sampleY.Build(kPictureHeight, layout.h, layout.prescale);
+    return true;
 }
 
-// Shows the texture again (after an expose, a resize or a mode switch).
-void ShowTextureAgain() {
-    if (!renderer || !texture || !haveFrame) return;
+// Converts the changed rectangles of the RGB565 picture into the shadow (all of it when the
+// shadow holds no picture yet).
+void ConvertChanges(const uint16_t* pixels, int pitch, const Rect* changed, int count) {
+    shadow.resize(static_cast<size_t>(kPictureWidth) * kPictureHeight);
+    const Rect whole{0, 0, kPictureWidth, kPictureHeight};
+    if (!haveFrame) {
+        changed = &whole;
+        count = 1;
+    }
+    for (int i = 0; i < count; ++i) {
+        const Rect r{SDL_max(changed[i].left, 0), SDL_max(changed[i].top, 0),
+                     SDL_min(changed[i].right, kPictureWidth), SDL_min(changed[i].bottom, kPictureHeight)};
+        if (r.left >= r.right) continue;
+        for (int y = r.top; y < r.bottom; ++y)
+            ConvertRgb565Row(pixels + static_cast<size_t>(y) * pitch + r.left,
+                             shadow.data() + static_cast<size_t>(y) * kPictureWidth + r.left,
+                             r.right - r.left);
+    }
+    haveFrame = true;
+}
+
+// The output rectangle (relative to the picture's place) that picture rectangle r reaches.
+bool OutputArea(const Rect& r, int& x0, int& x1, int& y0, int& y1) {
+    const int left = SDL_max(r.left, 0), right = SDL_min(r.right, kPictureWidth);
+    const int top = SDL_max(r.top, 0), bottom = SDL_min(r.bottom, kPictureHeight);
+    x0 = layout.w;
+    x1 = -1;
+    y0 = layout.h;
+    y1 = -1;
+    for (int x = left; x < right; ++x) {
+        x0 = SDL_min(x0, sampleX.lowest[static_cast<size_t>(x)]);
+        x1 = SDL_max(x1, sampleX.highest[static_cast<size_t>(x)]);
+    }
+    for (int y = top; y < bottom; ++y) {
+        y0 = SDL_min(y0, sampleY.lowest[static_cast<size_t>(y)]);
+        y1 = SDL_max(y1, sampleY.highest[static_cast<size_t>(y)]);
+    }
+    ++x1;
+    ++y1;
+    return x0 < x1 && y0 < y1;
+}
+
+// The window's framebuffer when it is 32-bit XRGB, the layout we scale into; else null.
+SDL_Surface* WindowFramebuffer() {
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window.get()) : nullptr;
+    if (!surface || surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0xFF0000u ||
+        surface->format->Gmask != 0xFF00u || surface->format->Bmask != 0xFFu)
+        return nullptr;
+    return surface;
+}
+
+// Scales the changed parts of the shadow into the window's framebuffer and sends only those.
+void PaintFramebuffer(const Rect* changed, int count) {
+    SDL_Surface* surface = WindowFramebuffer();
+    if (!surface) return;
+    if (FitOutput(surface->w, surface->h)) repaintAll = true;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const int pitch = surface->pitch / 4;
+    uint32_t* origin = static_cast<uint32_t*>(surface->pixels) +
+                       static_cast<size_t>(layout.y) * static_cast<size_t>(pitch) + layout.x;
+    if (repaintAll) {
+        SDL_FillRect(surface, nullptr, 0);
+        ScaleArea(shadow.data(), sampleX, sampleY, 0, layout.w, 0, layout.h, origin, pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(window.get());
+        repaintAll = false;
+        return;
+    }
+    outputRects.clear();
+    for (int i = 0; i < count; ++i) {
+        int x0, x1, y0, y1;
+        if (!OutputArea(changed[i], x0, x1, y0, y1)) continue;
+        ScaleArea(shadow.data(), sampleX, sampleY, x0, x1, y0, y1, origin, pitch);
+        outputRects.push_back(SDL_Rect{layout.x + x0, layout.y + y0, x1 - x0, y1 - y0});
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!outputRects.empty())
+        SDL_UpdateWindowSurfaceRects(window.get(), outputRects.data(),
+                                     static_cast<int>(outputRects.size()));
+}
+
+// Updates the changed parts of the texture from the shadow and lets the renderer scale it.
+void PaintTexture(const Rect* changed, int count) {
+    if (!renderer || !texture) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer.get(), &w, &h);
+    if (FitOutput(w, h)) repaintAll = true;
+    SDL_SetTextureScaleMode(texture.get(), layout.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (repaintAll) {
+        SDL_UpdateTexture(texture.get(), nullptr, shadow.data(), kPictureWidth * 4);
+        repaintAll = false;
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const Rect& r = changed[i];
+            if (r.left >= r.right || r.top >= r.bottom) continue;
+            const SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
+            SDL_UpdateTexture(texture.get(), &area,
+                              shadow.data() + static_cast<size_t>(r.top) * kPictureWidth + r.left,
+                              kPictureWidth * 4);
+        }
+    }
+    const SDL_Rect target{layout.x, layout.y, layout.w, layout.h};
     SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer.get());
-    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, &target);
     SDL_RenderPresent(renderer.get());
+}
+
+void Paint(const Rect* changed, int count) {
+    if (useWindowSurface)
+        PaintFramebuffer(changed, count);
+    else
+        PaintTexture(changed, count);
+}
+
+// Shows the last picture again, whole (after an expose, a resize, a mode switch or a reset).
+void ShowTextureAgain() {
+    repaintAll = true;
+    if (haveFrame) Paint(nullptr, 0);
 }
 
 bool CreateTexture() {
@@ -177,7 +302,7 @@ bool CreateTexture() {
                                     SDL_TEXTUREACCESS_STREAMING, kPictureWidth, kPictureHeight));
     if (!texture) return false;
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
-    haveFrame = false;
+    repaintAll = true;
     return true;
 }
 
@@ -205,64 +330,18 @@ void SetVsync(bool on) {
     vsyncSuspended = !on;
 }
 
-// True when the picture is the one the window already shows: a menu at rest shows the same
-// picture 60 times a second, and converting and presenting it again was most of its CPU.
-bool AlreadyShown(const uint16_t* pixels, int pitch) {
-    if (!haveFrame || !pixels || pitch < kPictureWidth ||
-        shownPicture.size() != static_cast<size_t>(kPictureWidth) * kPictureHeight) {
-        return false;
-    }
-    for (int row = 0; row < kPictureHeight; ++row) {
-        if (std::memcmp(shownPicture.data() + static_cast<size_t>(row) * kPictureWidth,
-                        pixels + static_cast<size_t>(row) * pitch,
-                        kPictureWidth * sizeof(uint16_t)) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Converts the RGB565 picture to the 32-bit texture and presents it.
-void Upload(const uint16_t* pixels, int pitch) {
-    if (!renderer || !texture || !pixels || pitch < kPictureWidth) return;
-    shownPicture.resize(static_cast<size_t>(kPictureWidth) * kPictureHeight);
-    for (int row = 0; row < kPictureHeight; ++row) {
-        std::memcpy(shownPicture.data() + static_cast<size_t>(row) * kPictureWidth,
-                    pixels + static_cast<size_t>(row) * pitch, kPictureWidth * sizeof(uint16_t));
-    }
-    void* target = nullptr;
-    int targetPitch = 0;
-    if (SDL_LockTexture(texture.get(), nullptr, &target, &targetPitch) != 0) return;
-    SDL_ConvertPixels(kPictureWidth, kPictureHeight, SDL_PIXELFORMAT_RGB565, pixels, pitch * 2,
-                      SDL_PIXELFORMAT_ARGB8888, target, targetPitch);
-    SDL_UnlockTexture(texture.get());
-    haveFrame = true;
-    SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer.get());
-    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
-    SDL_RenderPresent(renderer.get());
-}
+bool PresenterOpen() { return useWindowSurface || renderer; }
 
 // ---- Event translation ----
 
-int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
-
-// Window pixels to picture pixels; once the presenter exists SDL has done it already.
+// Window pixels to picture pixels, through the layout the picture is shown with.
 void ToPicture(int wx, int wy, int& x, int& y) {
-    if (renderer || !window) {
-        x = wx;
-        y = wy;
-    } else {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window.get(), &w, &h);
-        const double scale = w > 0 && h > 0 ? SDL_min(static_cast<double>(w) / kPictureWidth,
-                                                      static_cast<double>(h) / kPictureHeight)
-                                            : 1.0;
-        x = static_cast<int>((wx - (w - kPictureWidth * scale) / 2) / scale);
-        y = static_cast<int>((wy - (h - kPictureHeight * scale) / 2) / scale);
-    }
-    x = Clamp(x, 0, kPictureWidth - 1);
-    y = Clamp(y, 0, kPictureHeight - 1);
+    x = 0;
+    y = 0;
+    if (!window) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.get(), &w, &h);
+    OutputToPicture(ComputeLayout(w, h, wholeMultiplesOnly), wx, wy, x, y);
 }
 
 void Push(EventKind kind, int key = 0, int x = 0, int y = 0) {
@@ -297,16 +376,20 @@ void TranslateWindowEvent(const SDL_WindowEvent& w) {
     // Events of a window that is gone (its hiding at shut-down) carry no meaning.
     if (!window || w.windowID != SDL_GetWindowID(window.get())) return;
     switch (w.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: Push(EventKind::FocusGained); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            ShowTextureAgain();
+            Push(EventKind::FocusGained);
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST: Push(EventKind::FocusLost); break;
         case SDL_WINDOWEVENT_MINIMIZED: Push(EventKind::Minimised); break;
         case SDL_WINDOWEVENT_RESTORED: Push(EventKind::Restored); break;
         case SDL_WINDOWEVENT_CLOSE: Push(EventKind::Close); break;
+        // Whatever may have left the window without our picture gets all of it again.
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            UpdateScaling();
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
             ShowTextureAgain();
             break;
-        case SDL_WINDOWEVENT_EXPOSED: ShowTextureAgain(); break;
         default: break;
     }
 }
@@ -337,9 +420,13 @@ void Translate(const SDL_Event& e) {
         case SDL_QUIT: Push(EventKind::Close); break;
         case SDL_RENDER_DEVICE_RESET:
             if (renderer) CreateTexture();
+            ShowTextureAgain();
             Push(EventKind::DisplayReset);
             break;
-        case SDL_RENDER_TARGETS_RESET: Push(EventKind::DisplayReset); break;
+        case SDL_RENDER_TARGETS_RESET:
+            ShowTextureAgain();
+            Push(EventKind::DisplayReset);
+            break;
         case SDL_KEYMAPCHANGED: BuildLayoutKeys(LayoutKeycode); break;
         default: TranslateGamepadEvent(e, PushPad); break;
     }
@@ -441,7 +528,6 @@ void ToggleFullscreen() {
     } else {
         SDL_SetWindowFullscreen(window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    UpdateScaling();
     ShowTextureAgain();
 }
 
@@ -458,20 +544,29 @@ void InhibitScreensaver(bool inhibit) {
 
 bool OpenPresenter() {
     if (!window) return false;
-    if (renderer) return true;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (PresenterOpen()) return true;
+    haveFrame = false;
+    repaintAll = true;
+    layoutWidth = layoutHeight = -1;
+    shadow.assign(static_cast<size_t>(kPictureWidth) * kPictureHeight, 0);
+    lastPresentMicros = Microseconds();
+    vsyncSuspended = false;
+    // A software renderer would only convert and copy what we can scale ourselves straight
+    // into the window's framebuffer, sending just the changed rectangles.
+    if (softwareRenderer && WindowFramebuffer()) {
+        useWindowSurface = true;
+        vsyncPaces = false;
+        return true;
+    }
     Uint32 flags = SDL_RENDERER_PRESENTVSYNC;
     if (!softwareRenderer) flags |= SDL_RENDERER_ACCELERATED;
     renderer.reset(SDL_CreateRenderer(window.get(), -1, flags));
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
     if (!renderer) return false;
-    SDL_RenderSetLogicalSize(renderer.get(), kPictureWidth, kPictureHeight);
-    UpdateScaling();
     if (!CreateTexture()) {
         renderer.reset();
         return false;
     }
-    vsyncSuspended = false;
     MeasureVsync();
     lastPresentMicros = Microseconds();
     return true;
@@ -480,42 +575,102 @@ bool OpenPresenter() {
 void ClosePresenter() {
     texture.reset();
     renderer.reset();
+    useWindowSurface = false;
     haveFrame = false;
-    shownPicture.clear();
+    shadow.clear();
     vsyncPaces = false;
     vsyncSuspended = false;
 }
 
-void PresentPicture(const uint16_t* pixels, int pitch) {
-    if (!renderer) return;
-    SetVsync(true);
-    const bool unchanged = AlreadyShown(pixels, pitch);
-    // Without vsync, or when nothing is presented, the 60 Hz cadence is kept by waiting here.
-    if (!vsyncPaces || unchanged) {
-        const uint64_t deadline = lastPresentMicros + kFrameMicros;
-        const uint64_t now = Microseconds();
-        if (now < deadline) {
-            WaitUntil(deadline);
-            lastPresentMicros = deadline;
-        } else {
-            lastPresentMicros = now;  // late: start a new cadence instead of rushing
+void PresentChanges(const uint16_t* pixels, int pitch, const Rect* changed, int count,
+                    bool paced) {
+    if (!PresenterOpen() || !pixels || pitch < kPictureWidth) return;
+    if (count < 0 || (count > 0 && !changed)) count = 0;
+    const bool nothing = count == 0 && haveFrame && !repaintAll;
+    if (!paced) {
+        SetVsync(false);
+    } else {
+        SetVsync(true);
+        // Without vsync, or when nothing is presented, the 60 Hz cadence is kept by waiting here.
+        if (!vsyncPaces || nothing) {
+            const uint64_t deadline = lastPresentMicros + kFrameMicros;
+            const uint64_t now = Microseconds();
+            if (now < deadline) {
+                WaitUntil(deadline);
+                lastPresentMicros = deadline;
+            } else {
+                lastPresentMicros = now;  // late: start a new cadence instead of rushing
+            }
         }
-        if (!unchanged) Upload(pixels, pitch);
-        return;
     }
-    Upload(pixels, pitch);
-    const uint64_t now = Microseconds();
-    // A display that stopped pacing (hidden, changed) is paced by us from then on.
-    quickPresents = now - lastPresentMicros < 3000 ? quickPresents + 1 : 0;
-    if (quickPresents >= 5) vsyncPaces = false;
-    lastPresentMicros = now;
+    if (nothing) return;
+    ConvertChanges(pixels, pitch, changed, count);
+    Paint(changed, count);
+    if (paced && vsyncPaces) {
+        const uint64_t now = Microseconds();
+        // A display that stopped pacing (hidden, changed) is paced by us from then on.
+        quickPresents = now - lastPresentMicros < 3000 ? quickPresents + 1 : 0;
+        if (quickPresents >= 5) vsyncPaces = false;
+        lastPresentMicros = now;
+    }
+}
+
+void PresentPicture(const uint16_t* pixels, int pitch) {
+    const Rect whole{0, 0, kPictureWidth, kPictureHeight};
+    PresentChanges(pixels, pitch, &whole, 1, true);
 }
 
 void PresentPictureNow(const uint16_t* pixels, int pitch) {
-    if (!renderer) return;
-    SetVsync(false);
-    if (!AlreadyShown(pixels, pitch)) Upload(pixels, pitch);
+    const Rect whole{0, 0, kPictureWidth, kPictureHeight};
+    PresentChanges(pixels, pitch, &whole, 1, false);
 }
+
+void SetWholeMultipleScaling(bool on) {
+    if (wholeMultiplesOnly == on) return;
+    wholeMultiplesOnly = on;
+    ShowTextureAgain();
+}
+
+void RepaintWindow() { ShowTextureAgain(); }
+
+bool ReadShownPicture(std::vector<uint32_t>& picture) {
+    picture.clear();
+    if (!haveFrame) return false;
+    if (!useWindowSurface) {
+        picture = shadow;
+        return true;
+    }
+    SDL_Surface* surface = WindowFramebuffer();
+    if (!surface || surface->w != layoutWidth || surface->h != layoutHeight || !layout.whole)
+        return false;
+    const int pitch = surface->pitch / 4;
+    const auto* base = static_cast<const uint32_t*>(surface->pixels);
+    picture.resize(static_cast<size_t>(kPictureWidth) * kPictureHeight);
+    const int n = layout.prescale;
+    for (int y = 0; y < kPictureHeight; ++y)
+        for (int x = 0; x < kPictureWidth; ++x)
+            picture[static_cast<size_t>(y) * kPictureWidth + x] =
+                base[static_cast<size_t>(layout.y + y * n) * pitch + layout.x + x * n] & 0xFFFFFFu;
+    return true;
+}
+
+bool ReadWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
+    pixels.clear();
+    width = height = 0;
+    SDL_Surface* surface = useWindowSurface ? WindowFramebuffer() : nullptr;
+    if (!surface) return false;
+    width = surface->w;
+    height = surface->h;
+    const int pitch = surface->pitch / 4;
+    const auto* base = static_cast<const uint32_t*>(surface->pixels);
+    pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * width + x] = base[static_cast<size_t>(y) * pitch + x] & 0xFFFFFFu;
+    return true;
+}
+
+Layout ShownLayout() { return layout; }
 
 // ---- Events ----
 
@@ -563,20 +718,15 @@ uint64_t Microseconds() {
 
 void SleepMs(uint32_t ms) { SDL_Delay(ms); }
 
-// Sleeping alone overshoots and spinning alone burns a core: sleep to about 0.3 ms before
-// the deadline, spin the rest.
+// An absolute sleep on the monotonic clock wakes a few tens of microseconds after the
+// deadline, well inside a 13 ms frame's millisecond of slack: spinning the rest cost CPU
+// and bought nothing measurable.
 void WaitUntil(uint64_t deadlineMicros) {
-    constexpr uint64_t kSpinMicros = 300;
-    uint64_t now = Microseconds();
-    if (now + kSpinMicros < deadlineMicros) {
-        const uint64_t wake = deadlineMicros - kSpinMicros;
-        timespec ts{};
-        ts.tv_sec = static_cast<time_t>(wake / 1000000u);
-        ts.tv_nsec = static_cast<long>((wake % 1000000u) * 1000u);
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-        }
-    }
-    while (Microseconds() < deadlineMicros) {
+    if (Microseconds() >= deadlineMicros) return;
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(deadlineMicros / 1000000u);
+    ts.tv_nsec = static_cast<long>((deadlineMicros % 1000000u) * 1000u);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
 }
 

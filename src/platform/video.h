@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/dirty.h"
 
 namespace platform {
 
@@ -31,11 +34,26 @@ void InhibitScreensaver(bool inhibit);
 // Creates the renderer and the streaming texture; false on failure.
 bool OpenPresenter();
 void ClosePresenter();
-// Shows a 640 x 480 RGB565 picture (pitch in pixels); paced to the display refresh, or to
-// 60 Hz where the renderer gives no vsync.
+// The present step every backend provides: shows the 640 x 480 RGB565 picture (pitch in
+// pixels) of which only the `count` rectangles differ from the picture shown last. Only those
+// are converted and sent; with none nothing is sent at all. `paced` waits for the display
+// refresh, or keeps 60 Hz where there is none; otherwise it shows at once (game frames,
+// progressive reveals). After a resize, expose or reset the backend shows everything itself.
+void PresentChanges(const uint16_t* pixels, int pitch, const Rect* changed, int count, bool paced);
+// The whole picture, paced / at once.
 void PresentPicture(const uint16_t* pixels, int pitch);
-// Shows the picture at once without waiting for the next refresh (progressive reveals).
 void PresentPictureNow(const uint16_t* pixels, int pitch);
+// True: only whole multiples of the picture (the INTEGER switch); false: the picture fills
+// the largest 4:3 area where whole multiples would leave a wide border.
+void SetWholeMultipleScaling(bool on);
+
+// Test seams: what the window shows. The shown picture read back as 640 x 480 XRGB8888 (one
+// pixel of each block; false where the scale is not a whole multiple); the window's whole
+// framebuffer (false without one); the layout in use; a full repaint as an expose gives.
+bool ReadShownPicture(std::vector<uint32_t>& picture);
+bool ReadWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height);
+Layout ShownLayout();
+void RepaintWindow();
 
 // ---- Events ----
 
@@ -83,7 +101,7 @@ uint32_t Milliseconds();
 uint64_t Microseconds();
 // Sleeps about `ms` milliseconds.
 void SleepMs(uint32_t ms);
-// Waits until Microseconds() >= deadline: sleeps to shortly before it, spins the rest.
+// Waits until Microseconds() >= deadline, asleep.
 void WaitUntil(uint64_t deadlineMicros);
 // Gives the rest of the time slice to others.
 void YieldThread();

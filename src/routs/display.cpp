@@ -3,6 +3,7 @@
 #include "routs/display.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "core/input.h"
 #include "core/shell.h"
@@ -37,6 +38,9 @@ RedrawProc RedrawHandler = NoRedraw;
 namespace {
 
 bool PresenterOpen = false;  // the window presenter was opened by InitDisplay
+platform::ChangeMap FlipPending;  // where primary and back buffer may differ
+platform::ChangeMap Unshown;      // parts of the primary the window does not show yet
+std::vector<platform::Rect> ChangedRects;  // scratch for one flip or present
 
 constexpr int kPanelWidth = 400, kPanelHeight = 396;
 constexpr int kPointerSaveWidth = 11, kPointerSaveHeight = 19;
@@ -106,6 +110,14 @@ void InitDisplay() {
         PointerSaveSurface = MakeSurface(kPointerSaveWidth, kPointerSaveHeight);
     FontSheet = MakeSurface(shell::maingame.fonts.width, shell::maingame.fonts.height);
     FrogsSheet = MakeSurface(shell::maingame.frogs.width, shell::maingame.frogs.height);
+    // Every pixel of a frame reaches these two through blits and locks, so their changes are
+    // known: a flip copies and presents only what changed.
+    platform::TrackChanges(*PrimarySurface);
+    platform::TrackChanges(*BackBuffer);
+    FlipPending.Reset(640, 480);
+    Unshown.Reset(640, 480);
+    FlipPending.MarkAll();
+    Unshown.MarkAll();
 
     shell::ProcessMessages();
 
@@ -221,23 +233,51 @@ void Blit(Surface* dst, int x, int y, Surface* src, uint32_t flags) {
     CheckDisplayResult(platform::BltFast(*dst, x, y, *src, BlitRect, bltFlags));
 }
 
+namespace {
+
+// Moves what was drawn since the last look into the flip's and the presenter's maps.
+void CollectChanges() {
+    FlipPending.Add(BackBuffer->changes);
+    FlipPending.Add(PrimarySurface->changes);
+    Unshown.Add(PrimarySurface->changes);
+    BackBuffer->changes.Clear();
+    PrimarySurface->changes.Clear();
+}
+
+void ShowUnshown(bool paced) {
+    Unshown.Rects(ChangedRects);
+    Unshown.Clear();
+    if (PresenterOpen)
+        platform::PresentChanges(PrimarySurface->pixels.data(), PrimarySurface->pitch,
+                                 ChangedRects.data(), static_cast<int>(ChangedRects.size()), paced);
+}
+
+}  // namespace
+
 void PresentFrame() {
     if (SuppressFlip == 1) return;
     if (!PrimarySurface || !BackBuffer) return;
-    // The flip: the primary takes over what the back buffer holds and goes to the window.
-    const platform::Rect whole = {0, 0, 640, 480};
-    const int32_t flip =
-        platform::BltFast(*PrimarySurface, 0, 0, *BackBuffer, whole, platform::kBltWait);
-    if (flip == platform::kResultOk && PresenterOpen) {
+    // The flip: the primary takes over what the back buffer holds. The two were equal after
+    // the last flip, so only where either was drawn on since can they differ.
+    CollectChanges();
+    FlipPending.Rects(ChangedRects);
+    int32_t flip = platform::kResultOk;
+    for (const platform::Rect& r : ChangedRects) {
+        flip = platform::BltFast(*PrimarySurface, r.left, r.top, *BackBuffer, r, platform::kBltWait);
+        if (flip != platform::kResultOk) break;
+    }
+    if (flip == platform::kResultOk) {
+        Unshown.Add(FlipPending);
+        FlipPending.Clear();
+        PrimarySurface->changes.Clear();  // the flip's own copies, counted above
         // A game keeps its own 13 ms frame; waiting for a 60 Hz refresh would stretch every
         // game frame to 16.7 ms. The menus advance once per displayed frame.
-        if (shell::InGame)
-            platform::PresentPictureNow(PrimarySurface->pixels.data(), PrimarySurface->pitch);
-        else
-            platform::PresentPicture(PrimarySurface->pixels.data(), PrimarySurface->pitch);
+        ShowUnshown(!shell::InGame);
+        // The back buffer already equals the screen, so screens redraw only what changes.
+        return;
     }
     CheckDisplayResult(flip);
-    // The back buffer again equals the screen, so screens redraw only what changes.
+    // After a failed flip the back buffer is refreshed from the primary as a whole, as before.
     SetBlitRect(0, 0, 640, 480);
     Blit(BackBuffer, 0, 0, PrimarySurface, kOpaque);
 }
@@ -249,8 +289,9 @@ void CopyPicture(Surface* dst, int x, int y, int w, int h, const platform::Pictu
 }
 
 void ShowPrimaryNow() {
-    if (PresenterOpen && PrimarySurface)
-        platform::PresentPictureNow(PrimarySurface->pixels.data(), PrimarySurface->pitch);
+    if (!PrimarySurface || !BackBuffer) return;
+    CollectChanges();
+    ShowUnshown(false);
 }
 
 }  // namespace routs

@@ -1,0 +1,233 @@
+// The change map, the picture's layout on an output, and the converting, scaling copy that
+// every presentation backend uses for the parts of a frame that changed.
+#include "platform/dirty.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr int kPictureWidth = 640, kPictureHeight = 480;
+
+struct ConversionTables {
+    uint32_t high[256];  // the upper byte of an RGB565 pixel: red, upper green bits
+    uint32_t low[256];   // the lower byte: lower green bits, blue
+    ConversionTables() {
+        for (uint32_t v = 0; v < 256; ++v) {
+            const uint32_t red = v >> 3, greenHigh = v & 7;
+            high[v] = ((red << 3 | red >> 2) << 16) | (greenHigh << 5 | greenHigh >> 1) << 8;
+            const uint32_t greenLow = v >> 5, blue = v & 31;
+            low[v] = (greenLow << 2) << 8 | (blue << 3 | blue >> 2);
+        }
+    }
+};
+const ConversionTables kTables;
+
+// A weighted mix of two XRGB8888 pixels, `w` of 256 parts b; red and blue share one multiply.
+inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t v = 256 - w;
+    const uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+    const uint32_t g = (((a & 0xFF00u) * v + (b & 0xFF00u) * w) >> 8) & 0xFF00u;
+    return rb | g;
+}
+
+}  // namespace
+
+// ---- ChangeMap ----
+
+void ChangeMap::Reset(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    tilesX_ = (width_ + kTile - 1) / kTile;
+    tilesY_ = (height_ + kTile - 1) / kTile;
+    words_ = (tilesX_ + 63) / 64;
+    bits_.assign(static_cast<size_t>(words_) * static_cast<size_t>(tilesY_), 0);
+    any_ = false;
+}
+
+void ChangeMap::Mark(int left, int top, int right, int bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width_);
+    bottom = std::min(bottom, height_);
+    if (left >= right || top >= bottom) return;
+    const int tx0 = left / kTile, tx1 = (right - 1) / kTile;
+    const int ty0 = top / kTile, ty1 = (bottom - 1) / kTile;
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        uint64_t* row = bits_.data() + static_cast<size_t>(ty) * words_;
+        for (int w = tx0 / 64; w <= tx1 / 64; ++w) {
+            const int from = std::max(tx0 - w * 64, 0), to = std::min(tx1 - w * 64, 63);
+            const uint64_t upTo = to == 63 ? ~uint64_t{0} : (uint64_t{1} << (to + 1)) - 1;
+            row[w] |= upTo & ~((uint64_t{1} << from) - 1);
+        }
+    }
+    any_ = true;
+}
+
+void ChangeMap::MarkAll() { Mark(0, 0, width_, height_); }
+
+void ChangeMap::Add(const ChangeMap& other) {
+    if (!other.any_) return;
+    if (other.bits_.size() != bits_.size()) {
+        MarkAll();  // not the same picture: assume everything changed
+        return;
+    }
+    for (size_t i = 0; i < bits_.size(); ++i) bits_[i] |= other.bits_[i];
+    any_ = true;
+}
+
+void ChangeMap::Clear() {
+    if (!any_) return;
+    std::fill(bits_.begin(), bits_.end(), 0);
+    any_ = false;
+}
+
+void ChangeMap::Rects(std::vector<Rect>& out) const {
+    out.clear();
+    if (!any_) return;
+    std::vector<size_t> open, next;  // rectangles reaching the previous / this tile row
+    for (int ty = 0; ty < tilesY_; ++ty) {
+        const uint64_t* row = bits_.data() + static_cast<size_t>(ty) * words_;
+        next.clear();
+        int tx = 0;
+        while (tx < tilesX_) {
+            if (row[tx / 64] == 0) {
+                tx = (tx / 64 + 1) * 64;
+                continue;
+            }
+            if (!(row[tx / 64] >> (tx % 64) & 1)) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < tilesX_ && (row[end / 64] >> (end % 64) & 1)) ++end;
+            const Rect run{tx * kTile, ty * kTile, std::min(end * kTile, width_),
+                           std::min((ty + 1) * kTile, height_)};
+            bool joined = false;
+            for (const size_t i : open) {
+                if (out[i].left == run.left && out[i].right == run.right) {
+                    out[i].bottom = run.bottom;
+                    next.push_back(i);
+                    joined = true;
+                    break;
+                }
+            }
+            if (!joined) {
+                next.push_back(out.size());
+                out.push_back(run);
+            }
+            tx = end;
+        }
+        open.swap(next);
+    }
+}
+
+// ---- Layout ----
+
+Layout ComputeLayout(int outputWidth, int outputHeight, bool wholeOnly) {
+    Layout layout;
+    const int width = std::max(outputWidth, 1), height = std::max(outputHeight, 1);
+    // The largest 4:3 rectangle that fits.
+    int fitW = width, fitH = width * 3 / 4;
+    if (fitH > height) {
+        fitH = height;
+        fitW = height * 4 / 3;
+    }
+    fitW = std::max(fitW, 1);
+    fitH = std::max(fitH, 1);
+    const int whole = std::min(width / kPictureWidth, height / kPictureHeight);
+    if (whole >= 1 && (wholeOnly || whole * kPictureHeight * 5 >= fitH * 4)) {
+        layout.w = whole * kPictureWidth;
+        layout.h = whole * kPictureHeight;
+        layout.prescale = whole;
+        layout.whole = true;
+    } else {
+        layout.w = fitW;
+        layout.h = fitH;
+        layout.prescale = std::max(whole, 1);
+        layout.whole = false;
+    }
+    layout.x = (width - layout.w) / 2;
+    layout.y = (height - layout.h) / 2;
+    return layout;
+}
+
+void OutputToPicture(const Layout& layout, int ox, int oy, int& x, int& y) {
+    const int64_t w = std::max(layout.w, 1), h = std::max(layout.h, 1);
+    const int64_t dx = static_cast<int64_t>(ox) - layout.x, dy = static_cast<int64_t>(oy) - layout.y;
+    const int64_t px = dx < 0 ? 0 : dx * kPictureWidth / w;
+    const int64_t py = dy < 0 ? 0 : dy * kPictureHeight / h;
+    x = static_cast<int>(std::min<int64_t>(px, kPictureWidth - 1));
+    y = static_cast<int>(std::min<int64_t>(py, kPictureHeight - 1));
+}
+
+// ---- Sampling, conversion, scaling ----
+
+void AxisSampling::Build(int source, int target, int prescale) {
+    source = std::max(source, 1);
+    target = std::max(target, 1);
+    prescale = std::max(prescale, 1);
+    const int64_t enlarged = static_cast<int64_t>(source) * prescale;
+    first.assign(static_cast<size_t>(target), 0);
+    second.assign(static_cast<size_t>(target), 0);
+    weight.assign(static_cast<size_t>(target), 0);
+    lowest.assign(static_cast<size_t>(source), target);
+    highest.assign(static_cast<size_t>(source), -1);
+    for (int d = 0; d < target; ++d) {
+        // Centre of output pixel d in the enlarged picture: (d + 1/2) * enlarged / target - 1/2,
+        // in units of 1 / (2 * target).
+        const int64_t position = (2 * static_cast<int64_t>(d) + 1) * enlarged - target;
+        int64_t u0 = 0, fraction = 0;
+        if (position > 0) {
+            u0 = position / (2 * static_cast<int64_t>(target));
+            fraction = position - u0 * 2 * target;
+        }
+        const int64_t u1 = std::min<int64_t>(u0 + 1, enlarged - 1);
+        u0 = std::min<int64_t>(u0, enlarged - 1);
+        const auto s0 = static_cast<int32_t>(u0 / prescale);
+        const auto s1 = static_cast<int32_t>(u1 / prescale);
+        uint16_t w = 0;
+        if (s1 != s0) w = static_cast<uint16_t>((fraction * 256 + target) / (2 * static_cast<int64_t>(target)));
+        first[static_cast<size_t>(d)] = s0;
+        second[static_cast<size_t>(d)] = w > 0 ? s1 : s0;
+        weight[static_cast<size_t>(d)] = w;
+        for (const int32_t s : {s0, w > 0 ? s1 : s0}) {
+            lowest[static_cast<size_t>(s)] = std::min(lowest[static_cast<size_t>(s)], d);
+            highest[static_cast<size_t>(s)] = std::max(highest[static_cast<size_t>(s)], d);
+        }
+    }
+}
+
+void ConvertRgb565Row(const uint16_t* from, uint32_t* to, int count) {
+    for (int i = 0; i < count; ++i) to[i] = kTables.high[from[i] >> 8] | kTables.low[from[i] & 0xFF];
+}
+
+void ScaleArea(const uint32_t* source, const AxisSampling& horizontal,
+               const AxisSampling& vertical, int x0, int x1, int y0, int y1, uint32_t* target,
+               int targetPitch) {
+    for (int dy = y0; dy < y1; ++dy) {
+        const uint32_t* rowA = source + static_cast<size_t>(vertical.first[static_cast<size_t>(dy)]) * kPictureWidth;
+        const uint32_t* rowB = source + static_cast<size_t>(vertical.second[static_cast<size_t>(dy)]) * kPictureWidth;
+        const uint32_t wy = vertical.weight[static_cast<size_t>(dy)];
+        uint32_t* out = target + static_cast<size_t>(dy) * static_cast<size_t>(targetPitch);
+        const int32_t* firstX = horizontal.first.data();
+        const int32_t* secondX = horizontal.second.data();
+        const uint16_t* weightX = horizontal.weight.data();
+        if (wy == 0) {
+            for (int dx = x0; dx < x1; ++dx) {
+                const uint32_t a = rowA[firstX[dx]];
+                out[dx] = weightX[dx] == 0 ? a : Mix(a, rowA[secondX[dx]], weightX[dx]);
+            }
+        } else {
+            for (int dx = x0; dx < x1; ++dx) {
+                const uint32_t wx = weightX[dx];
+                const uint32_t top = wx == 0 ? rowA[firstX[dx]] : Mix(rowA[firstX[dx]], rowA[secondX[dx]], wx);
+                const uint32_t bottom = wx == 0 ? rowB[firstX[dx]] : Mix(rowB[firstX[dx]], rowB[secondX[dx]], wx);
+                out[dx] = Mix(top, bottom, wy);
+            }
+        }
+    }
+}
+
+}  // namespace platform
