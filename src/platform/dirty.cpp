@@ -164,35 +164,34 @@ void OutputToPicture(const Layout& layout, int ox, int oy, int& x, int& y) {
 
 // ---- Sampling, conversion, scaling ----
 
-void AxisSampling::Build(int source, int target, int prescale) {
+void AxisSampling::Build(int source, int target) {
     source = std::max(source, 1);
     target = std::max(target, 1);
-    prescale = std::max(prescale, 1);
-    const int64_t enlarged = static_cast<int64_t>(source) * prescale;
     first.assign(static_cast<size_t>(target), 0);
     second.assign(static_cast<size_t>(target), 0);
     weight.assign(static_cast<size_t>(target), 0);
     lowest.assign(static_cast<size_t>(source), target);
     highest.assign(static_cast<size_t>(source), -1);
     for (int d = 0; d < target; ++d) {
-        // Centre of output pixel d in the enlarged picture: (d + 1/2) * enlarged / target - 1/2,
-        // in units of 1 / (2 * target).
-        const int64_t position = (2 * static_cast<int64_t>(d) + 1) * enlarged - target;
-        int64_t u0 = 0, fraction = 0;
-        if (position > 0) {
-            u0 = position / (2 * static_cast<int64_t>(target));
-            fraction = position - u0 * 2 * target;
-        }
-        const int64_t u1 = std::min<int64_t>(u0 + 1, enlarged - 1);
-        u0 = std::min<int64_t>(u0, enlarged - 1);
-        const auto s0 = static_cast<int32_t>(u0 / prescale);
-        const auto s1 = static_cast<int32_t>(u1 / prescale);
+        // Output pixel d covers [d, d + 1) * source / target of the picture, in units of
+        // 1 / target picture pixels: [d * source, (d + 1) * source).
+        const int64_t begin = static_cast<int64_t>(d) * source;
+        const int64_t end = begin + source;
+        const auto s0 = static_cast<int32_t>(begin / target);
+        const int64_t edge = static_cast<int64_t>(s0 + 1) * target;
+        int32_t s1 = s0;
         uint16_t w = 0;
-        if (s1 != s0) w = static_cast<uint16_t>((fraction * 256 + target) / (2 * static_cast<int64_t>(target)));
+        if (end > edge && s0 + 1 < source) {
+            s1 = s0 + 1;
+            // The share of the output pixel beyond the edge (a smaller window reaches further:
+            // the rest of what it covers counts for the second pixel).
+            w = static_cast<uint16_t>(std::min<int64_t>((end - edge) * 256 / source, 256));
+            if (w == 0) s1 = s0;
+        }
         first[static_cast<size_t>(d)] = s0;
-        second[static_cast<size_t>(d)] = w > 0 ? s1 : s0;
+        second[static_cast<size_t>(d)] = s1;
         weight[static_cast<size_t>(d)] = w;
-        for (const int32_t s : {s0, w > 0 ? s1 : s0}) {
+        for (const int32_t s : {s0, s1}) {
             lowest[static_cast<size_t>(s)] = std::min(lowest[static_cast<size_t>(s)], d);
             highest[static_cast<size_t>(s)] = std::max(highest[static_cast<size_t>(s)], d);
         }

@@ -40,8 +40,8 @@ private:
 // Where a 640 x 480 picture goes on an output of width x height pixels.
 struct Layout {
     int x = 0, y = 0, w = 0, h = 0;  // the picture's rectangle on the output
-    int prescale = 1;                // whole multiple the picture is enlarged by before smoothing
-    bool whole = true;               // w and h are whole multiples: no smoothing at all
+    int prescale = 1;                // the whole multiple within the scale (at least 1)
+    bool whole = true;               // w and h are whole multiples: pixels copied as blocks
 };
 
 // The largest whole multiple that fits when it covers at least 4/5 of the largest 4:3 size
@@ -52,14 +52,15 @@ Layout ComputeLayout(int outputWidth, int outputHeight, bool wholeOnly);
 // A window position to picture coordinates, clamped to the picture.
 void OutputToPicture(const Layout& layout, int ox, int oy, int& x, int& y);
 
-// Per-axis sampling of a picture side of `source` pixels onto `target` output pixels: the
-// picture enlarged `prescale` times, then smoothly (linearly) scaled to the target. Whole
-// multiples copy pixels exactly.
+// Per-axis sampling of a picture side of `source` pixels onto `target` output pixels by the
+// area each output pixel covers: as if enlarged by a large whole multiple and then smoothly
+// scaled down. Every picture pixel stays a solid block, only the one output pixel where two
+// meet blends them (crisp, no shimmer); whole multiples copy pixels exactly.
 struct AxisSampling {
     std::vector<int32_t> first, second;  // per output pixel: the two picture pixels it blends
     std::vector<uint16_t> weight;        // per output pixel: share of `second`, 0..256
     std::vector<int32_t> lowest, highest;  // per picture pixel: output pixels it reaches
-    void Build(int source, int target, int prescale);
+    void Build(int source, int target);
 };
 
 // RGB565 to XRGB8888 through two 256-entry tables, 5 and 6 bit channels widened as usual

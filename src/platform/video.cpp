@@ -171,8 +171,8 @@ bool FitOutput(int width, int height) {
     layoutHeight = height;
     layoutWholeOnly = wholeMultiplesOnly;
     layout = ComputeLayout(width, height, wholeMultiplesOnly);
-    sampleX.Build(kPictureWidth, layout.w, layout.prescale);
-    sampleY.Build(kPictureHeight, layout.h, layout.prescale);
+    sampleX.Build(kPictureWidth, layout.w);
+    sampleY.Build(kPictureHeight, layout.h);
     return true;
 }
 

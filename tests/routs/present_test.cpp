@@ -1,0 +1,352 @@
+// Presenting only what changed: the change map, the picture's layout and pointer mapping on
+// common displays, and the real presenter (SDL's dummy video driver, its framebuffer read
+// back) showing exactly the primary surface after every frame of games and menu slides,
+// across surface loss, focus loss and return, mode switches and exposes.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "game/screen_fixture.h"
+#include "main/window.h"
+#include "menues/menues_fixture.h"
+#include "platform/dirty.h"
+#include "platform/video.h"
+#include "support/autoplayer.h"
+
+namespace {
+
+using platform::ChangeMap;
+using platform::Layout;
+using platform::Rect;
+
+// ---- The change map ----
+
+// Every pixel is covered by exactly one rectangle when its tile was marked, by none otherwise.
+TEST(ChangeMapTest, RectanglesCoverExactlyTheMarkedTilesOnce) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 60; ++round) {
+        const int w = round % 3 == 0 ? 400 : 640, h = round % 3 == 0 ? 396 : 480;
+        ChangeMap map;
+        map.Reset(w, h);
+        std::vector<uint8_t> tile((w + 15) / 16 * ((h + 15) / 16), 0);
+        const int marks = static_cast<int>(rng() % 12);
+        for (int m = 0; m < marks; ++m) {
+            // Some rectangles reach outside the picture or are empty: clipped, never an error.
+            const int l = static_cast<int>(rng() % (w + 40)) - 20, t = static_cast<int>(rng() % (h + 40)) - 20;
+            const int r = l + static_cast<int>(rng() % 200), b = t + static_cast<int>(rng() % 150);
+            map.Mark(l, t, r, b);
+            for (int y = std::max(t, 0); y < std::min(b, h); ++y)
+                for (int x = std::max(l, 0); x < std::min(r, w); ++x) tile[(y / 16) * ((w + 15) / 16) + x / 16] = 1;
+        }
+        std::vector<Rect> rects;
+        map.Rects(rects);
+        std::vector<uint8_t> covered(static_cast<size_t>(w) * h, 0);
+        for (const Rect& r : rects) {
+            ASSERT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h && r.left < r.right && r.top < r.bottom);
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) ++covered[static_cast<size_t>(y) * w + x];
+        }
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                wrong += covered[static_cast<size_t>(y) * w + x] != tile[(y / 16) * ((w + 15) / 16) + x / 16];
+        ASSERT_EQ(wrong, 0) << "round " << round;
+        EXPECT_EQ(map.Empty(), rects.empty());
+    }
+}
+
+TEST(ChangeMapTest, AddingAndClearingAndWholeMarks) {
+    ChangeMap a, b;
+    a.Reset(640, 480);
+    b.Reset(640, 480);
+    std::vector<Rect> rects;
+    a.Rects(rects);
+    EXPECT_TRUE(rects.empty());
+    b.Mark(600, 470, 700, 500);  // the bottom right tile, clipped
+    a.Add(b);
+    a.Rects(rects);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].left, 592);
+    EXPECT_EQ(rects[0].bottom, 480);
+    a.MarkAll();
+    a.Rects(rects);
+    ASSERT_EQ(rects.size(), 1u);  // one rectangle, not 30 rows of it
+    EXPECT_EQ(rects[0].right - rects[0].left, 640);
+    EXPECT_EQ(rects[0].bottom - rects[0].top, 480);
+    a.Clear();
+    EXPECT_TRUE(a.Empty());
+    ChangeMap other;
+    other.Reset(100, 100);
+    other.MarkAll();
+    a.Add(other);  // a map of another size: everything counts as changed
+    a.Rects(rects);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].right, 640);
+}
+
+// ---- Layout and pointer mapping ----
+
+TEST(LayoutTest, FullScreenFillsWithWholeMultiplesWhereTheyFill) {
+    struct Case {
+        int w, h;
+        bool wholeOnly;
+        Layout expected;
+    };
+    const Case cases[] = {
+        {640, 480, false, {0, 0, 640, 480, 1, true}},
+        {1920, 1200, false, {320, 120, 1280, 960, 2, true}},   // 4/5 of the height: kept
+        {1920, 1080, false, {320, 60, 1280, 960, 2, true}},
+        {1280, 1024, false, {0, 32, 1280, 960, 2, true}},
+        {2560, 1440, false, {320, 0, 1920, 1440, 3, true}},
+        {1024, 768, false, {0, 0, 1024, 768, 1, false}},       // 1x would leave 62 %
+        {1366, 768, false, {171, 0, 1024, 768, 1, false}},
+        {1600, 900, false, {200, 0, 1200, 900, 1, false}},
+        {1024, 768, true, {192, 144, 640, 480, 1, true}},      // INTEGER
+        {1366, 768, true, {363, 144, 640, 480, 1, true}},
+        {320, 240, false, {0, 0, 320, 240, 1, false}},         // a small window
+        {320, 240, true, {0, 0, 320, 240, 1, false}},          // no whole multiple fits
+    };
+    for (const Case& c : cases) {
+        const Layout l = platform::ComputeLayout(c.w, c.h, c.wholeOnly);
+        EXPECT_EQ(l.x, c.expected.x) << c.w << "x" << c.h;
+        EXPECT_EQ(l.y, c.expected.y) << c.w << "x" << c.h;
+        EXPECT_EQ(l.w, c.expected.w) << c.w << "x" << c.h;
+        EXPECT_EQ(l.h, c.expected.h) << c.w << "x" << c.h;
+        EXPECT_EQ(l.prescale, c.expected.prescale) << c.w << "x" << c.h;
+        EXPECT_EQ(l.whole, c.expected.whole) << c.w << "x" << c.h;
+    }
+}
+
+TEST(LayoutTest, PointerPositionsMapOntoThePicture) {
+    struct Case {
+        int w, h;
+        bool wholeOnly;
+        int ox, oy, x, y;
+    };
+    const Case cases[] = {
+        {1024, 768, false, 0, 0, 0, 0},         {1024, 768, false, 1023, 767, 639, 479},
+        {1024, 768, false, 512, 384, 320, 240}, {1024, 768, false, 1, 1, 0, 0},
+        {1024, 768, false, 2, 2, 1, 1},         {1366, 768, false, 171, 0, 0, 0},
+        {1366, 768, false, 100, 400, 0, 250},   {1366, 768, false, 1194, 767, 639, 479},
+        {1366, 768, false, 1365, 10, 639, 6},   {1366, 768, false, 683, 384, 320, 240},
+        {1920, 1200, false, 320, 120, 0, 0},    {1920, 1200, false, 322, 123, 1, 1},
+        {1920, 1200, false, 1599, 1079, 639, 479}, {1024, 768, true, 192, 144, 0, 0},
+        {1024, 768, true, 831, 623, 639, 479},  {640, 480, false, 639, 0, 639, 0},
+    };
+    for (const Case& c : cases) {
+        int x = -1, y = -1;
+        platform::OutputToPicture(platform::ComputeLayout(c.w, c.h, c.wholeOnly), c.ox, c.oy, x, y);
+        EXPECT_EQ(x, c.x) << c.w << "x" << c.h << " at " << c.ox << "," << c.oy;
+        EXPECT_EQ(y, c.y) << c.w << "x" << c.h << " at " << c.ox << "," << c.oy;
+    }
+}
+
+// Whole multiples copy pixels; between them every output pixel blends at most two
+// neighbouring picture pixels, and only where two meet (at most one blended output pixel per
+// picture pixel edge: crisp), and each picture pixel knows the output pixels it reaches.
+TEST(LayoutTest, SamplingIsExactForWholeMultiplesAndCrispBetween) {
+    platform::AxisSampling s;
+    s.Build(640, 1280);
+    for (int d = 0; d < 1280; ++d) {
+        ASSERT_EQ(s.first[d], d / 2);
+        ASSERT_EQ(s.weight[d], 0);
+    }
+    for (const int target : {1024, 1200, 1600, 320}) {
+        s.Build(640, target);
+        int blended = 0;
+        for (int d = 0; d < target; ++d) {
+            ASSERT_LE(s.first[d], s.second[d]);
+            ASSERT_LE(s.second[d] - s.first[d], target < 640 ? 2 : 1);
+            blended += s.weight[d] != 0;
+            ASSERT_TRUE(s.lowest[s.first[d]] <= d && d <= s.highest[s.first[d]]);
+        }
+        if (target > 640) {
+            EXPECT_LE(blended, 639) << target;
+        }
+        EXPECT_EQ(s.first[0], 0);
+        EXPECT_EQ(s.second[target - 1], 639);
+    }
+}
+
+// ---- The real presenter ----
+
+uint32_t Xrgb(uint16_t p) {
+    const uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+    return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+}
+
+// Pixels where what the window shows differs from the primary surface, and where the back
+// buffer differs from it (after a flip they must agree).
+void ExpectShownIsPrimary(const std::string& where, bool flipped) {
+    std::vector<uint32_t> shown;
+    ASSERT_TRUE(platform::ReadShownPicture(shown)) << where;
+    int stale = 0, unflipped = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint16_t p = testsupport::At(routs::PrimarySurface, x, y);
+            stale += shown[static_cast<size_t>(y) * 640 + x] != Xrgb(p);
+            unflipped += flipped && testsupport::At(routs::BackBuffer, x, y) != p;
+        }
+    ASSERT_EQ(stale, 0) << where;
+    ASSERT_EQ(unflipped, 0) << where;
+}
+
+// Where the scale is not a whole multiple: the window equals a full repaint of the same picture.
+void ExpectWindowIsFullRepaint(const std::string& where) {
+    std::vector<uint32_t> before, after;
+    int w = 0, h = 0, w2 = 0, h2 = 0;
+    ASSERT_TRUE(platform::ReadWindowPixels(before, w, h)) << where;
+    platform::RepaintWindow();
+    ASSERT_TRUE(platform::ReadWindowPixels(after, w2, h2)) << where;
+    ASSERT_EQ(w, w2);
+    ASSERT_EQ(h, h2);
+    int stale = 0;
+    for (size_t i = 0; i < before.size(); ++i) stale += before[i] != after[i];
+    ASSERT_EQ(stale, 0) << where;
+}
+
+void CheckPresented(const std::string& where, bool flipped = true) {
+    if (platform::ShownLayout().whole)
+        ExpectShownIsPrimary(where, flipped);
+    else
+        ExpectWindowIsFullRepaint(where);
+}
+
+// Opens SDL's dummy video with a 640 x 480 window before the display is made for real.
+void OpenWindow() {
+    ASSERT_TRUE(platform::InitVideo());
+    ASSERT_TRUE(platform::CreateGameWindow("Vantrel Marivolant", true));
+    routs::DisplayHeadless = false;
+    routs::InitDisplay();
+}
+
+void CloseWindow() {
+    routs::ShutdownDisplay();
+    routs::DisplayHeadless = true;
+    platform::DestroyGameWindow();
+    platform::ShutdownVideo();
+}
+
+class PresentedGame : public screentest::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        OpenWindow();
+        shell::InGame = 1;
+        shell::StartupComplete = 1;
+        savedWait = shell::DeactivationWaitMs;
+        shell::DeactivationWaitMs = 0;
+    }
+    void TearDown() override {
+        shell::InGame = 0;
+        shell::StartupComplete = 0;
+        shell::DeactivationWaitMs = savedWait;
+        platform::SetWholeMultipleScaling(false);
+        CloseWindow();
+        ScreenTest::TearDown();
+    }
+    uint32_t savedWait = 0;
+};
+
+TEST_F(PresentedGame, EveryFrameShowsThePrimarySurfaceThroughLossModeSwitchAndExpose) {
+    StartGameAt(2);
+    CheckPresented("first picture");
+    int checked = 0;
+    testsupport::RunFrames(900, [&](int frame) {
+        switch (frame) {
+            case 150: platform::MarkAllSurfacesLost(); break;  // a reset: restore and redraw
+            case 250: {  // the focus goes and comes back
+                shell::HandleEvent({platform::EventKind::FocusLost, 0, 0, 0});
+                shell::HandleEvent({platform::EventKind::FocusGained, 0, 0, 0});
+                shell::Paused = 0;
+                break;
+            }
+            case 350: platform::ToggleFullscreen(); break;  // the dummy display's own size
+            case 500: platform::ToggleFullscreen(); break;
+            case 600: platform::RepaintWindow(); break;  // an expose
+            case 700: platform::SetWholeMultipleScaling(true); platform::ToggleFullscreen(); break;
+            case 800: platform::ToggleFullscreen(); break;
+            default: break;
+        }
+        game::RenderGameFrame();
+        // Between whole multiples a full repaint would hide what the next frames leave behind:
+        // compare only every tenth frame there.
+        if (platform::ShownLayout().whole || frame % 10 == 0) {
+            CheckPresented("frame " + std::to_string(frame));
+            ++checked;
+        }
+        return !HasFatalFailure();
+    });
+    EXPECT_GT(checked, 600);
+}
+
+TEST_F(PresentedGame, FullScreenFillsTheDummyDisplay) {
+    StartGameAt(0);
+    platform::ToggleFullscreen();
+    game::RenderGameFrame();
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadWindowPixels(pixels, w, h));
+    const Layout l = platform::ShownLayout();
+    EXPECT_EQ(l.w * 3, l.h * 4);
+    EXPECT_GE(l.h, h * 97 / 100) << w << "x" << h;
+    // The border, if any, is black; inside the picture a row of it is not all black.
+    if (l.x > 0) {
+        EXPECT_EQ(pixels[0], 0u);
+    }
+    int lit = 0;
+    for (int x = l.x; x < l.x + l.w; ++x) lit += pixels[static_cast<size_t>(l.y + l.h / 2) * w + x] != 0;
+    EXPECT_GT(lit, l.w / 2);
+    CheckPresented("full screen");
+}
+
+class PresentedMenus : public menues_test::MenuDisplay {
+protected:
+    void SetUp() override {
+        MenuDisplay::SetUp();
+        OpenWindow();
+    }
+    void TearDown() override {
+        CloseWindow();
+        MenuDisplay::TearDown();
+    }
+};
+
+TEST_F(PresentedMenus, EveryFrameOfSlidesAndTransitionsIsShownWhole) {
+    menues::CurrentPage = menues::PageMain;
+    menues::PanelWidth = 200;
+    menues::PanelHeight = 126;
+    menues::PanelTargetX = 220;
+    menues::PanelTargetY = 177;
+    menues::RedrawMenuScreen(0);
+    CheckPresented("menu drawn");
+    int steps = 0;
+    routs::TransitionProgress = [](int) {
+        CheckPresented("transition step", false);
+    };
+    routs::RedrawHandler = menues::RedrawMenuScreen;
+    routs::RedrawWithTransition();
+    routs::TransitionProgress = nullptr;
+    CheckPresented("after the transition");
+    for (const bool horizontal : {false, true}) {
+        for (const bool slideIn : {true, false}) {
+            menues::BuildPanelPath(horizontal, slideIn);
+            for (int i = 0; i < menues::kPathPoints && menues::PanelPath[i].x != -1; ++i) {
+                menues::PanelX = menues::PanelPath[i].x;
+                menues::PanelY = menues::PanelPath[i].y;
+                menues::ComposeMenuFrame();
+                CheckPresented("slide step " + std::to_string(i));
+                ++steps;
+                if (i == 5 && horizontal) platform::MarkAllSurfacesLost();
+                if (i == 7 && !slideIn) platform::ToggleFullscreen();
+            }
+        }
+    }
+    EXPECT_GT(steps, 20);
+    // At rest nothing is converted or sent again, and what is shown stays right.
+    for (int i = 0; i < 5; ++i) menues::ComposeMenuFrame();
+    CheckPresented("at rest");
+}
+
+}  // namespace
