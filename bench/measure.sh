@@ -2,6 +2,7 @@
 # Measures the real program from outside and prints the performance table of bench/README.md.
 #
 #   bench/measure.sh [--runs N] [--audio none|dummy|both] [--no-build] [--no-benchmarks]
+#                    [--compare DIR] [--modes window,full1920,full1024]
 #
 # Builds Release into build-bench/ (tests off, benchmarks and bench tools on), runs the Google
 # Benchmark programs, then runs the game N times (default 2) under its own Xvfb (640 x 480,
@@ -19,6 +20,11 @@
 # --audio: "none" leaves SDL's default audio driver (this machine has no sound card, so no
 # device opens and nothing is mixed); "dummy" sets SDL_AUDIODRIVER=dummy, which runs the
 # mixer in real time as a sound card would. SDL reads that variable; the game reads none.
+# --compare DIR: also runs the program built in DIR (marivo and packs, e.g. an older build),
+# alternating with this one run by run, so both are measured side by side under the same load.
+# --modes: "window" is a 640 x 480 Xvfb and "WINDOW"; "full1920" and "full1024" start the game
+# full screen on a 1920 x 1200 or 1024 x 768 Xvfb with openbox as window manager (the
+# picture's extent on the screen is read from a screenshot: picture_w x picture_h).
 # Results go to build-bench/measure/<time>/ (probe files, marks, screenshots, summary.txt).
 set -euo pipefail
 
@@ -30,6 +36,8 @@ AUDIO=both
 BUILD_IT=1
 BENCHMARKS=1
 WINDOW_S=10
+COMPARE=""
+MODES=window
 
 while [ $# -gt 0 ]; do
     case $1 in
@@ -37,6 +45,8 @@ while [ $# -gt 0 ]; do
         --audio) AUDIO=$2; shift 2 ;;
         --no-build) BUILD_IT=0; shift ;;
         --no-benchmarks) BENCHMARKS=0; shift ;;
+        --compare) COMPARE=$(cd "$2" && pwd); shift 2 ;;
+        --modes) MODES=$(echo "$2" | tr ',' ' '); shift 2 ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -70,6 +80,11 @@ for f in marivo marivo.gfx marivo.snd bench-tools/libpresent_probe.so bench-tool
          bench-tools/mono_now; do
     [ -e "$BUILD/$f" ] || { echo "missing $BUILD/$f (build first)" >&2; exit 1; }
 done
+if [ -n "$COMPARE" ]; then
+    for f in marivo marivo.gfx marivo.snd; do
+        [ -e "$COMPARE/$f" ] || { echo "missing $COMPARE/$f" >&2; exit 1; }
+    done
+fi
 
 OUT=$BUILD/measure/$(date +%Y%m%d-%H%M%S)
 mkdir -p "$OUT"
@@ -79,29 +94,47 @@ loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
 
 # ---- Our own X server; only the processes this script started are ever stopped ----
 XVFB_PID=""
+WM_PID=""
 GAME_PID=""
+stop_x() {
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null || true
+    WM_PID=""
+    XVFB_PID=""
+}
 cleanup() {
     [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    stop_x
 }
 trap cleanup EXIT
 
-DISPLAY_NUM=""
-for n in $(seq 140 199); do
-    if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ] &&
-        ! xdpyinfo -display :$n >/dev/null 2>&1; then
-        DISPLAY_NUM=$n
-        break
+# start_x WIDTHxHEIGHT [wm]: an Xvfb on a free display number, openbox on it when asked.
+start_x() {
+    local n display_num=""
+    for n in $(seq 140 199); do
+        if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ] &&
+            ! xdpyinfo -display :$n >/dev/null 2>&1; then
+            display_num=$n
+            break
+        fi
+    done
+    [ -n "$display_num" ] || { echo "no free X display number" >&2; exit 1; }
+    Xvfb :$display_num -screen 0 "$1x24" -nolisten tcp >>"$OUT/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        xdpyinfo -display :$display_num >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    export DISPLAY=:$display_num
+    if [ "${2:-}" = wm ]; then
+        command -v openbox >/dev/null || { echo "full-screen modes need openbox" >&2; exit 1; }
+        openbox --sm-disable >>"$OUT/openbox.log" 2>&1 &
+        WM_PID=$!
+        sleep 1
     fi
-done
-[ -n "$DISPLAY_NUM" ] || { echo "no free X display number" >&2; exit 1; }
-Xvfb :$DISPLAY_NUM -screen 0 640x480x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    xdpyinfo -display :$DISPLAY_NUM >/dev/null 2>&1 && break
-    sleep 0.05
-done
-export DISPLAY=:$DISPLAY_NUM
+}
+start_x 640x480
 
 # ---- Google Benchmark programs ----
 if [ $BENCHMARKS = 1 ]; then
@@ -147,18 +180,20 @@ cpu_window() {
 }
 
 run_once() {
-    local run=$1 audio=$2
-    RUN=$OUT/run$run-$audio
+    local run=$1 audio=$2 variant=${3:-} mode=${4:-window} from=$BUILD args=(WINDOW)
+    [ "$variant" = before ] && from=$COMPARE
+    [ "$mode" != window ] && args=()
+    RUN=$OUT/run$run-$audio${variant:+-$variant}${4:+-$mode}
     mkdir -p "$RUN/prog" "$RUN/xdg"
-    cp "$BUILD/marivo" "$BUILD/marivo.gfx" "$BUILD/marivo.snd" "$RUN/prog/"
-    [ -f "$BUILD/marivo.html" ] && cp "$BUILD/marivo.html" "$RUN/prog/"
+    cp "$from/marivo" "$from/marivo.gfx" "$from/marivo.snd" "$RUN/prog/"
+    [ -f "$from/marivo.html" ] && cp "$from/marivo.html" "$RUN/prog/"
     : >"$RUN/marks.txt"
     : >"$RUN/figures.txt"
     echo "load_begin $(loadavg | tr ' ' '/')" >>"$RUN/figures.txt"
     local env_audio=()
     [ "$audio" = dummy ] && env_audio=(SDL_AUDIODRIVER=dummy)
     (cd "$RUN" && exec env XDG_DATA_HOME="$RUN/xdg" "${env_audio[@]}" "$TOOLS/launch_timed" \
-        "$TOOLS/libpresent_probe.so" "$RUN/probe.txt" "$RUN/prog/marivo" WINDOW \
+        "$TOOLS/libpresent_probe.so" "$RUN/probe.txt" "$RUN/prog/marivo" "${args[@]}" \
         >"$RUN/stdout.txt" 2>"$RUN/stderr.txt") &
     GAME_PID=$!
     local win=""
@@ -172,6 +207,12 @@ run_once() {
     xdotool windowfocus --sync "$win" 2>/dev/null || true
     sleep 1
     cpu_window idle
+    echo "idle_vmhwm_kb $(awk '/^VmHWM/ {print $2}' "/proc/$GAME_PID/status")" >>"$RUN/figures.txt"
+    # Where the picture sits on the screen: the screenshot's extent without the black border.
+    if command -v convert >/dev/null && [ -f "$RUN/idle.png" ]; then
+        echo "picture_extent $(convert "$RUN/idle.png" -bordercolor black -border 1 -trim -format '%wx%h' info: 2>/dev/null)" \
+            >>"$RUN/figures.txt"
+    fi
     press Return
     sleep 2  # the game screen's reveal
     cpu_window ready
@@ -207,10 +248,28 @@ run_once() {
     echo "== run $run, audio $audio: done (load $(loadavg))"
 }
 
-for run in $(seq "$RUNS"); do
-    for audio in $AUDIO_MODES; do
-        run_once "$run" "$audio"
+VARIANTS=""
+[ -n "$COMPARE" ] && VARIANTS="after before"
+stop_x
+for mode in $MODES; do
+    case $mode in
+        window) start_x 640x480 ;;
+        full1920) start_x 1920x1200 wm ;;
+        full1024) start_x 1024x768 wm ;;
+        *) echo "unknown mode $mode" >&2; exit 2 ;;
+    esac
+    for run in $(seq "$RUNS"); do
+        for audio in $AUDIO_MODES; do
+            if [ -z "$VARIANTS" ] && [ "$MODES" = window ]; then
+                run_once "$run" "$audio"
+            else
+                for variant in ${VARIANTS:-after}; do
+                    run_once "$run" "$audio" "$variant" "$mode"
+                done
+            fi
+        done
     done
+    stop_x
 done
 
 # ---- The table ----
@@ -250,6 +309,13 @@ rows = [
     ("frames_game_p50_ms", "game frame time median, ms", ""),
     ("frames_game_p99_ms", "game frame time p99, ms", ""),
     ("frames_game_max_ms", "game frame time max, ms", ""),
+    ("loop_game_frames", "game loop frames (ends of its 13 ms waits, reveals excluded)", ""),
+    ("loop_game_in_13_14_pct", "game loop frames 13-14 ms, %", ">= 99"),
+    ("loop_game_p50_ms", "game loop frame median, ms", ""),
+    ("loop_game_p99_ms", "game loop frame p99, ms", ""),
+    ("loop_game_max_ms", "game loop frame max, ms", ""),
+    ("idle_vmhwm_kb", "VmHWM in the main menu, MB", "<= 25"),
+    ("picture_extent", "picture on the screen (menu screenshot), px", ""),
     ("frames_play_p50_ms", "frame time median while playing, ms", ""),
     ("frames_play_in_13_14_pct", "frames 13-14 ms while playing, %", ""),
     ("play_in_game_pct", "share of the playing window still in a game, %", ""),
@@ -279,10 +345,10 @@ for key, label, target in rows:
     lo = "%.2f" % min(nums) if nums else ""
     hi = "%.2f" % max(nums) if nums else ""
     print("| %s | %s | %s | %s | %s |" % (label, target, " | ".join(shown), lo, hi))
-hist = [(n, figs[n].get("frames_game_hist", "")) for n in names]
 print()
-for n, h in hist:
-    print("%s game frame histogram (ms:count): %s" % (n, h))
+for key in ("frames_game_hist", "loop_game_hist"):
+    for n in names:
+        print("%s %s (ms:count): %s" % (n, key, figs[n].get(key, "")))
 print()
 print("results in", out)
 EOF

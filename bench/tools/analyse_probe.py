@@ -78,13 +78,15 @@ def frame_stats(prefix, times, out):
 
 def main():
     probe_path, marks_path = sys.argv[1], sys.argv[2]
-    header, presents, markers, calls = {}, [], [], []
+    header, presents, markers, calls, waits = {}, [], [], [], []
     with open(probe_path) as f:
         for line in f:
             p = line.split()
             if not p:
                 continue
-            if p[0] == "P":
+            if p[0] == "W":
+                waits.append(int(p[1]))
+            elif p[0] == "P":
                 presents.append((int(p[1]), int(p[2])))
             elif p[0] == "M":
                 markers.append((int(p[1]), p[2]))
@@ -176,6 +178,11 @@ def main():
         flags = reveal_flags(game)
         out.append(("game_reveal_presents", sum(flags)))
         frame_stats("frames_game", [t for t, r in zip(game, flags) if not r], out)
+        # The loop's own frames: the ends of its waits for the 13 ms deadline. A wait of a
+        # reveal's step is far shorter; those are left out as above.
+        loop = [t for t in waits if on[0] < t < end]
+        flags = reveal_flags(loop)
+        frame_stats("loop_game", [t for t, r in zip(loop, flags) if not r], out)
     b, e = marks.get("play_begin"), marks.get("play_end")
     if b and e and on:
         end = off[0] if off else e

@@ -5,6 +5,12 @@
 //                           unlocked or updated since the previous present (a new picture),
 //                           0 for a present of what the texture already held (black vsync
 //                           probes, expose repaints)
+//   SDL_UpdateWindowSurface, SDL_UpdateWindowSurfaceRects
+//                           "P <ns> 1": a present straight from the window's framebuffer
+//                           (the game's own software path; always a new picture)
+//   clock_nanosleep         "W <ns>" for each absolute sleep of the main thread, stamped at
+//                           max(wake-up, deadline): the start of the next frame of a loop
+//                           that sleeps to a deadline (and spins to it when woken early)
 //   SDL_DisableScreenSaver  "M <ns> game_on"  (the game keeps the screensaver off in a game)
 //   SDL_EnableScreenSaver   "M <ns> game_off"
 //   SDL_RenderSetVSync      "M <ns> vsync_on" / "vsync_off"
@@ -31,7 +37,7 @@ enum { kCapacity = 1 << 20 };  // about four hours of 13 ms frames
 
 typedef struct {
     uint64_t ns;
-    char kind;       // 'P' present, 'M' marker, 'B'/'E' begin/end of a call
+    char kind;       // 'P' present, 'W' wait, 'M' marker, 'B'/'E' begin/end of a call
     uint8_t value;   // present: new picture flag; marker: index into kMarkers; call: kCalls
     uint32_t extra;  // SDL_InitSubSystem: its flags
 } Record;
@@ -108,7 +114,9 @@ static void WriteOut(void) {
     size_t n = atomic_load(&count);
     if (n > kCapacity) n = kCapacity;
     for (size_t i = 0; i < n; ++i) {
-        if (records[i].kind == 'P')
+        if (records[i].kind == 'W')
+            fprintf(f, "W %llu\n", (unsigned long long)records[i].ns);
+        else if (records[i].kind == 'P')
             fprintf(f, "P %llu %u\n", (unsigned long long)records[i].ns, records[i].value);
         else if (records[i].kind == 'M')
             fprintf(f, "M %llu %s\n", (unsigned long long)records[i].ns, kMarkers[records[i].value]);
@@ -140,6 +148,45 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
     next(renderer);
     // Stamped when the present returns: with vsync that is when the frame went out.
     Add('P', (uint8_t)atomic_exchange(&uploaded, 0));
+}
+
+typedef struct SDL_Window SDL_Window;
+
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+    static int (*next)(SDL_Window*);
+    if (!next) next = (int (*)(SDL_Window*))Next("SDL_UpdateWindowSurface");
+    const int result = next(window);
+    Add('P', 1);
+    return result;
+}
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int n) {
+    static int (*next)(SDL_Window*, const SDL_Rect*, int);
+    if (!next) next = (int (*)(SDL_Window*, const SDL_Rect*, int))Next("SDL_UpdateWindowSurfaceRects");
+    const int result = next(window, rects, n);
+    Add('P', 1);
+    return result;
+}
+
+int clock_nanosleep(clockid_t clock, int flags, const struct timespec* request,
+                    struct timespec* remain) {
+    static int (*next)(clockid_t, int, const struct timespec*, struct timespec*);
+    if (!next)
+        next = (int (*)(clockid_t, int, const struct timespec*, struct timespec*))Next("clock_nanosleep");
+    const int result = next(clock, flags, request, remain);
+    if ((flags & TIMER_ABSTIME) && clock == CLOCK_MONOTONIC && gettid() == mainPid) {
+        const uint64_t deadline = (uint64_t)request->tv_sec * 1000000000u + (uint64_t)request->tv_nsec;
+        const uint64_t now = Now();
+        const uint64_t ns = now > deadline ? now : deadline;
+        const size_t i = atomic_fetch_add(&count, 1);
+        if (records && i < kCapacity) {
+            records[i].ns = ns;
+            records[i].kind = 'W';
+            records[i].value = 0;
+            records[i].extra = 0;
+        }
+    }
+    return result;
 }
 
 void SDL_UnlockTexture(SDL_Texture* texture) {

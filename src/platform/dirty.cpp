@@ -3,6 +3,7 @@
 #include "platform/dirty.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -81,6 +82,31 @@ void ChangeMap::Clear() {
     if (!any_) return;
     std::fill(bits_.begin(), bits_.end(), 0);
     any_ = false;
+}
+
+void ChangeMap::DropEqualTiles(const uint16_t* a, int pitchA, const uint16_t* b, int pitchB) {
+    if (!any_) return;
+    bool left = false;
+    for (int ty = 0; ty < tilesY_; ++ty) {
+        uint64_t* row = bits_.data() + static_cast<size_t>(ty) * words_;
+        const int top = ty * kTile, bottom = std::min(top + kTile, height_);
+        for (int w = 0; w < words_; ++w) {
+            uint64_t bits = row[w];
+            while (bits != 0) {
+                const int bit = __builtin_ctzll(bits);
+                bits &= bits - 1;
+                const int x = (w * 64 + bit) * kTile;
+                const size_t bytes = static_cast<size_t>(std::min(kTile, width_ - x)) * sizeof(uint16_t);
+                bool same = true;
+                for (int y = top; y < bottom && same; ++y)
+                    same = std::memcmp(a + static_cast<size_t>(y) * pitchA + x,
+                                       b + static_cast<size_t>(y) * pitchB + x, bytes) == 0;
+                if (same) row[w] &= ~(uint64_t{1} << bit);
+            }
+            left = left || row[w] != 0;
+        }
+    }
+    any_ = left;
 }
 
 void ChangeMap::Rects(std::vector<Rect>& out) const {

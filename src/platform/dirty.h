@@ -27,6 +27,9 @@ public:
     void Add(const ChangeMap& other);
     void Clear();
     bool Empty() const { return !any_; }
+    // Unmarks every tile in which the two pictures (this map's size, pitches in pixels) hold
+    // the same pixels: a screen that redraws what it showed already changed nothing.
+    void DropEqualTiles(const uint16_t* a, int pitchA, const uint16_t* b, int pitchB);
     // The marked area as rectangles in picture pixels, clipped to the picture: runs of tiles
     // in a tile row, joined with the rows below while they have the same run.
     void Rects(std::vector<Rect>& out) const;

@@ -260,6 +260,10 @@ void PresentFrame() {
     // The flip: the primary takes over what the back buffer holds. The two were equal after
     // the last flip, so only where either was drawn on since can they differ.
     CollectChanges();
+    // Menus redraw their panel every frame; where that gave the same pixels nothing changed.
+    if (!PrimarySurface->lost && !BackBuffer->lost)
+        FlipPending.DropEqualTiles(PrimarySurface->pixels.data(), PrimarySurface->pitch,
+                                   BackBuffer->pixels.data(), BackBuffer->pitch);
     FlipPending.Rects(ChangedRects);
     int32_t flip = platform::kResultOk;
     for (const platform::Rect& r : ChangedRects) {

@@ -85,6 +85,31 @@ TEST(ChangeMapTest, AddingAndClearingAndWholeMarks) {
     EXPECT_EQ(rects[0].right, 640);
 }
 
+// Marked tiles whose pixels are the same in both pictures are dropped; a single differing
+// pixel, at an edge tile that is cut by the picture's border, keeps its tile.
+TEST(ChangeMapTest, TilesWithTheSamePixelsAreDropped) {
+    const int w = 630, h = 475, pitch = 632;  // cut tiles at the right and bottom edges
+    std::vector<uint16_t> a(static_cast<size_t>(pitch) * h, 7), b = a;
+    for (const auto& spot : {std::pair<int, int>{629, 474}, {0, 0}, {300, 17}}) {
+        b = a;
+        b[static_cast<size_t>(spot.second) * pitch + spot.first] = 8;
+        b[static_cast<size_t>(spot.second) * pitch + 631] = 9;  // row padding: not compared
+        ChangeMap map;
+        map.Reset(w, h);
+        map.MarkAll();
+        map.DropEqualTiles(a.data(), pitch, b.data(), pitch);
+        std::vector<Rect> rects;
+        map.Rects(rects);
+        ASSERT_EQ(rects.size(), 1u);
+        EXPECT_EQ(rects[0].left, spot.first / 16 * 16);
+        EXPECT_EQ(rects[0].top, spot.second / 16 * 16);
+        b = a;
+        map.MarkAll();
+        map.DropEqualTiles(a.data(), pitch, b.data(), pitch);
+        EXPECT_TRUE(map.Empty());
+    }
+}
+
 // ---- Layout and pointer mapping ----
 
 TEST(LayoutTest, FullScreenFillsWithWholeMultiplesWhereTheyFill) {
