@@ -71,8 +71,8 @@ int32_t BltFast(Surface& dst, int x, int y, const Surface& src, const Rect& r, u
             for (int c = w - 1; c >= 0; --c)
                 if (from[c] != key) to[c] = from[c];
         } else {
-            for (int c = 0; c < w; ++c)
-                if (from[c] != key) to[c] = from[c];
+            // Written as a select with a store to every pixel, the compiler vectorises it.
+            for (int c = 0; c < w; ++c) to[c] = from[c] != key ? from[c] : to[c];
         }
     }
     return kResultOk;
