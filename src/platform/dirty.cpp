@@ -11,20 +11,6 @@ namespace {
 
 constexpr int kPictureWidth = 640, kPictureHeight = 480;
 
-struct ConversionTables {
-    uint32_t high[256];  // the upper byte of an RGB565 pixel: red, upper green bits
-    uint32_t low[256];   // the lower byte: lower green bits, blue
-    ConversionTables() {
-        for (uint32_t v = 0; v < 256; ++v) {
-            const uint32_t red = v >> 3, greenHigh = v & 7;
-            high[v] = ((red << 3 | red >> 2) << 16) | (greenHigh << 5 | greenHigh >> 1) << 8;
-            const uint32_t greenLow = v >> 5, blue = v & 31;
-            low[v] = (greenLow << 2) << 8 | (blue << 3 | blue >> 2);
-        }
-    }
-};
-const ConversionTables kTables;
-
 // A weighted mix of two XRGB8888 pixels, `w` of 256 parts b; red and blue share one multiply.
 inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
     const uint32_t v = 256 - w;
@@ -222,20 +208,37 @@ void AxisSampling::Build(int source, int target) {
             highest[static_cast<size_t>(s)] = std::max(highest[static_cast<size_t>(s)], d);
         }
     }
+    identity = source == target;
 }
 
 void ConvertRgb565Row(const uint16_t* from, uint32_t* to, int count) {
-    for (int i = 0; i < count; ++i) to[i] = kTables.high[from[i] >> 8] | kTables.low[from[i] & 0xFF];
+    for (int i = 0; i < count; ++i) {
+        const uint32_t p = from[i];
+        const uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+        to[i] = (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+    }
 }
 
 void ScaleArea(const uint32_t* source, const AxisSampling& horizontal,
                const AxisSampling& vertical, int x0, int x1, int y0, int y1, uint32_t* target,
                int targetPitch) {
     for (int dy = y0; dy < y1; ++dy) {
-        const uint32_t* rowA = source + static_cast<size_t>(vertical.first[static_cast<size_t>(dy)]) * kPictureWidth;
-        const uint32_t* rowB = source + static_cast<size_t>(vertical.second[static_cast<size_t>(dy)]) * kPictureWidth;
-        const uint32_t wy = vertical.weight[static_cast<size_t>(dy)];
-        uint32_t* out = target + static_cast<size_t>(dy) * static_cast<size_t>(targetPitch);
+        const size_t v = static_cast<size_t>(dy);
+        uint32_t* out = target + v * static_cast<size_t>(targetPitch);
+        const size_t bytes = static_cast<size_t>(x1 - x0) * sizeof(uint32_t);
+        // Rows made from the same picture rows with the same weight are equal: copy the last.
+        if (dy > y0 && vertical.first[v] == vertical.first[v - 1] &&
+            vertical.second[v] == vertical.second[v - 1] && vertical.weight[v] == vertical.weight[v - 1]) {
+            std::memcpy(out + x0, out - targetPitch + x0, bytes);
+            continue;
+        }
+        const uint32_t* rowA = source + static_cast<size_t>(vertical.first[v]) * kPictureWidth;
+        const uint32_t* rowB = source + static_cast<size_t>(vertical.second[v]) * kPictureWidth;
+        const uint32_t wy = vertical.weight[v];
+        if (wy == 0 && horizontal.identity) {
+            std::memcpy(out + x0, rowA + x0, bytes);
+            continue;
+        }
         const int32_t* firstX = horizontal.first.data();
         const int32_t* secondX = horizontal.second.data();
         const uint16_t* weightX = horizontal.weight.data();

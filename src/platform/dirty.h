@@ -63,11 +63,12 @@ struct AxisSampling {
     std::vector<int32_t> first, second;  // per output pixel: the two picture pixels it blends
     std::vector<uint16_t> weight;        // per output pixel: share of `second`, 0..256
     std::vector<int32_t> lowest, highest;  // per picture pixel: output pixels it reaches
+    bool identity = false;               // one output pixel per picture pixel
     void Build(int source, int target);
 };
 
-// RGB565 to XRGB8888 through two 256-entry tables, 5 and 6 bit channels widened as usual
-// (v << 3 | v >> 2, v << 2 | v >> 4).
+// RGB565 to XRGB8888, 5 and 6 bit channels widened as usual (v << 3 | v >> 2, v << 2 | v >> 4),
+// in a loop the compiler vectorises.
 void ConvertRgb565Row(const uint16_t* from, uint32_t* to, int count);
 
 // Writes output rows [y0, y1) and columns [x0, x1) (relative to the layout's rectangle) of the
