@@ -111,11 +111,12 @@ snap() {
   import -display "$DISPLAY" -window root "$file" 2>/dev/null || true
 }
 
-# An X server of exactly the game's size; the server picks a free display number itself.
+# An X server of exactly the game's size (or WIDTHxHEIGHT); the server picks a free display
+# number itself.
 start_xvfb() {
-  local numfile=$WORK/display.num
+  local numfile=$WORK/display.num size=${1:-640x480}
   : >"$numfile"
-  Xvfb -displayfd 3 -screen 0 640x480x24 -ac -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -ac -nolisten tcp -noreset \
     3>"$numfile" >"$WORK/xvfb.out" 2>&1 &
   PIDS+=($!)
   local xpid=$!
@@ -133,18 +134,20 @@ start_xvfb() {
 }
 
 # Starts the installed program in a window at (0, 0); extra arguments go to the game.
-# RUN_AS (an array, e.g. setpriv ...) and GAME_ENV (an array of VAR=value) are prefixed.
+# RUN_AS (an array, e.g. setpriv ...) and GAME_ENV (an array of VAR=value) are prefixed;
+# GAME_MODE (an array, "WINDOW" unless a journey empties it) comes first.
 start_game() {
   GAME_RUN=$((GAME_RUN + 1))
   GAME_OUT=$WORK/game$GAME_RUN.out
   GAME_ERR=$WORK/game$GAME_RUN.err
-  (cd "$WORK" && exec "${RUN_AS[@]}" env "${GAME_ENV[@]}" "$LAUNCHER" WINDOW "$@") \
+  (cd "$WORK" && exec "${RUN_AS[@]}" env "${GAME_ENV[@]}" "$LAUNCHER" "${GAME_MODE[@]}" "$@") \
     >"$GAME_OUT" 2>"$GAME_ERR" &
   GAME_PID=$!
   PIDS+=("$GAME_PID")
   log "game run $GAME_RUN started (pid $GAME_PID)"
 }
 GAME_ENV=()
+GAME_MODE=(WINDOW)
 
 game_alive() { kill -0 "$GAME_PID" 2>/dev/null; }
 

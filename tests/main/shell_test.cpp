@@ -11,7 +11,7 @@ namespace {
 TEST(CommandLine, OnlyWholeSwitchWordsCountInAnyCase) {
     struct Case {
         std::vector<const char*> words;
-        uint8_t debug, pointer, windowed;
+        uint8_t debug, pointer, windowed, integer = 0;
     };
     const Case cases[] = {
         {{}, 0, 0, 0},
@@ -26,22 +26,26 @@ TEST(CommandLine, OnlyWholeSwitchWordsCountInAnyCase) {
         {{"WINDOWS"}, 0, 0, 0},
         {{"DO DEBUG", "", "-window"}, 0, 0, 0},
         {{"extra", "nomouse", "junk"}, 0, 1, 0},
+        {{"integer"}, 0, 0, 0, 1},
+        {{"Window", "INTEGER"}, 0, 0, 1, 1},
+        {{"INTEGERS"}, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"marivo"};
         argv.insert(argv.end(), c.words.begin(), c.words.end());
         SCOPED_TRACE(c.words.empty() ? "(none)" : c.words[0]);
-        shell::DebugMode = shell::SoftwarePointer = shell::WindowedMode = 0;
+        shell::DebugMode = shell::SoftwarePointer = shell::WindowedMode = shell::IntegerScaling = 0;
         shell::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(shell::DebugMode, c.debug);
         EXPECT_EQ(shell::SoftwarePointer, c.pointer);
         EXPECT_EQ(shell::WindowedMode, c.windowed);
+        EXPECT_EQ(shell::IntegerScaling, c.integer);
     }
     // Only ASCII letters are upper-cased.
     const char* argv[] = {"marivo", "m\xE4use"};
     shell::ParseCommandLine(2, argv);
     EXPECT_EQ(shell::CommandLineArgument, "M\xE4USE");
-    shell::DebugMode = shell::SoftwarePointer = shell::WindowedMode = 0;
+    shell::DebugMode = shell::SoftwarePointer = shell::WindowedMode = shell::IntegerScaling = 0;
 }
 
 TEST(Folders, TheProgramFolderEndsAfterTheLastSlashOfTheWholePath) {
