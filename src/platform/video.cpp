@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <dirent.h>
 #include <sys/wait.h>
@@ -718,10 +719,12 @@ uint64_t Microseconds() {
 
 void SleepMs(uint32_t ms) { SDL_Delay(ms); }
 
-// An absolute sleep on the monotonic clock wakes a few tens of microseconds after the
-// deadline, well inside a 13 ms frame's millisecond of slack: spinning the rest cost CPU
-// and bought nothing measurable.
+// An absolute sleep on the monotonic clock, to the deadline itself: spinning the last 0.3 ms
+// tripled the game loop's CPU for about the same share of frames inside 13-14 ms.
 void WaitUntil(uint64_t deadlineMicros) {
+    // The kernel may otherwise add up to 50 us to every wake-up to batch timers.
+    static const bool tightTimers = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    static_cast<void>(tightTimers);
     if (Microseconds() >= deadlineMicros) return;
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(deadlineMicros / 1000000u);
