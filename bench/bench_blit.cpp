@@ -2,8 +2,11 @@
 // present's copy-back and an unpaced transition.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "core/input.h"
 #include "core/shell.h"
+#include "platform/dirty.h"
 #include "platform/surface.h"
 #include "routs/display.h"
 #include "routs/effects.h"
@@ -76,5 +79,23 @@ void BM_TransitionUnpaced(benchmark::State& state) {
 BENCHMARK(BM_TransitionUnpaced)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The presenter's work for a whole picture: RGB565 to XRGB8888, then scaled onto an output of
+// 640 x 480, 1280 x 960 (2x) or 1024 x 768 (between whole multiples, crisp smoothing).
+void BM_ConvertAndScaleWholePicture(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = w * 3 / 4;
+    const platform::Picture picture = Sheet(640, 480);
+    std::vector<uint32_t> shadow(640 * 480), output(static_cast<size_t>(w) * h);
+    platform::AxisSampling x, y;
+    x.Build(640, w);
+    y.Build(480, h);
+    for (auto _ : state) {
+        for (int row = 0; row < 480; ++row)
+            platform::ConvertRgb565Row(picture.pixels.data() + row * 640, shadow.data() + row * 640, 640);
+        platform::ScaleArea(shadow.data(), x, y, 0, w, 0, h, output.data(), w);
+        benchmark::DoNotOptimize(output.data());
+    }
+}
+BENCHMARK(BM_ConvertAndScaleWholePicture)->Arg(640)->Arg(1280)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
