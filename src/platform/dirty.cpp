@@ -219,42 +219,65 @@ void ConvertRgb565Row(const uint16_t* from, uint32_t* to, int count) {
     }
 }
 
+namespace {
+
+std::vector<uint32_t> scaledRows[2];  // picture rows scaled across, for rows that blend two
+int scaledRowOf[2] = {-1, -1};        // the picture row each holds (-1: none)
+
+// Output columns [x0, x1) of picture row `row` scaled across into out.
+void ScaleRow(const uint32_t* row, const AxisSampling& horizontal, int x0, int x1, uint32_t* out) {
+    if (horizontal.identity) {
+        std::memcpy(out + x0, row + x0, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+        return;
+    }
+    const int32_t* firstX = horizontal.first.data();
+    const int32_t* secondX = horizontal.second.data();
+    const uint16_t* weightX = horizontal.weight.data();
+    for (int dx = x0; dx < x1; ++dx) {
+        const uint32_t a = row[firstX[dx]];
+        out[dx] = weightX[dx] == 0 ? a : Mix(a, row[secondX[dx]], weightX[dx]);
+    }
+}
+
+// Picture row `row` scaled across, from the two rows kept or made now.
+const uint32_t* ScaledRow(const uint32_t* source, int row, const AxisSampling& horizontal, int x0,
+                          int x1, int keep) {
+    for (int i = 0; i < 2; ++i)
+        if (scaledRowOf[i] == row) return scaledRows[i].data();
+    const int slot = keep == 0 ? 1 : 0;
+    std::vector<uint32_t>& buffer = scaledRows[slot];
+    if (buffer.size() < horizontal.first.size()) buffer.resize(horizontal.first.size());
+    ScaleRow(source + static_cast<size_t>(row) * kPictureWidth, horizontal, x0, x1, buffer.data());
+    scaledRowOf[slot] = row;
+    return buffer.data();
+}
+
+}  // namespace
+
 void ScaleArea(const uint32_t* source, const AxisSampling& horizontal,
                const AxisSampling& vertical, int x0, int x1, int y0, int y1, uint32_t* target,
                int targetPitch) {
+    // The kept rows hold only this call's columns.
+    scaledRowOf[0] = scaledRowOf[1] = -1;
     for (int dy = y0; dy < y1; ++dy) {
         const size_t v = static_cast<size_t>(dy);
         uint32_t* out = target + v * static_cast<size_t>(targetPitch);
-        const size_t bytes = static_cast<size_t>(x1 - x0) * sizeof(uint32_t);
         // Rows made from the same picture rows with the same weight are equal: copy the last.
         if (dy > y0 && vertical.first[v] == vertical.first[v - 1] &&
             vertical.second[v] == vertical.second[v - 1] && vertical.weight[v] == vertical.weight[v - 1]) {
-            std::memcpy(out + x0, out - targetPitch + x0, bytes);
+            std::memcpy(out + x0, out - targetPitch + x0, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
             continue;
         }
-        const uint32_t* rowA = source + static_cast<size_t>(vertical.first[v]) * kPictureWidth;
-        const uint32_t* rowB = source + static_cast<size_t>(vertical.second[v]) * kPictureWidth;
+        const int rowA = vertical.first[v], rowB = vertical.second[v];
         const uint32_t wy = vertical.weight[v];
-        if (wy == 0 && horizontal.identity) {
-            std::memcpy(out + x0, rowA + x0, bytes);
+        if (wy == 0) {
+            ScaleRow(source + static_cast<size_t>(rowA) * kPictureWidth, horizontal, x0, x1, out);
             continue;
         }
-        const int32_t* firstX = horizontal.first.data();
-        const int32_t* secondX = horizontal.second.data();
-        const uint16_t* weightX = horizontal.weight.data();
-        if (wy == 0) {
-            for (int dx = x0; dx < x1; ++dx) {
-                const uint32_t a = rowA[firstX[dx]];
-                out[dx] = weightX[dx] == 0 ? a : Mix(a, rowA[secondX[dx]], weightX[dx]);
-            }
-        } else {
-            for (int dx = x0; dx < x1; ++dx) {
-                const uint32_t wx = weightX[dx];
-                const uint32_t top = wx == 0 ? rowA[firstX[dx]] : Mix(rowA[firstX[dx]], rowA[secondX[dx]], wx);
-                const uint32_t bottom = wx == 0 ? rowB[firstX[dx]] : Mix(rowB[firstX[dx]], rowB[secondX[dx]], wx);
-                out[dx] = Mix(top, bottom, wy);
-            }
-        }
+        const uint32_t* top = ScaledRow(source, rowA, horizontal, x0, x1, -1);
+        const int keep = scaledRowOf[0] == rowA ? 0 : 1;
+        const uint32_t* bottom = ScaledRow(source, rowB, horizontal, x0, x1, keep);
+        for (int dx = x0; dx < x1; ++dx) out[dx] = Mix(top[dx], bottom[dx], wy);
     }
 }
 

@@ -194,6 +194,43 @@ TEST(LayoutTest, SamplingIsExactForWholeMultiplesAndCrispBetween) {
     }
 }
 
+// The scaling copy's shortcuts (repeated rows copied, rows blended from two kept rows) give
+// what blending every output pixel from its four picture pixels gives, for whole pictures
+// and for small areas at odd places.
+TEST(LayoutTest, ScaledAreasEqualPixelByPixelBlending) {
+    std::vector<uint32_t> picture(640 * 480);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFFu;
+    auto mix = [](uint32_t a, uint32_t b, uint32_t w) {
+        uint32_t out = 0;
+        for (int shift : {0, 8, 16}) {
+            const uint32_t ca = a >> shift & 255, cb = b >> shift & 255;
+            out |= ((ca * (256 - w) + cb * w) >> 8) << shift;
+        }
+        return out;
+    };
+    for (const int w : {1024, 1280, 800, 320}) {
+        const int h = w * 3 / 4;
+        platform::AxisSampling sx, sy;
+        sx.Build(640, w);
+        sy.Build(480, h);
+        std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0xDEAD);
+        const Rect areas[] = {{0, 0, w, h}, {3, 5, 70, 41}, {w - 17, h - 9, w, h}};
+        for (const Rect& a : areas) {
+            platform::ScaleArea(picture.data(), sx, sy, a.left, a.right, a.top, a.bottom, out.data(), w);
+            int wrong = 0;
+            for (int y = a.top; y < a.bottom; ++y)
+                for (int x = a.left; x < a.right; ++x) {
+                    const uint32_t* r0 = &picture[static_cast<size_t>(sy.first[y]) * 640];
+                    const uint32_t* r1 = &picture[static_cast<size_t>(sy.second[y]) * 640];
+                    const uint32_t top = mix(r0[sx.first[x]], r0[sx.second[x]], sx.weight[x]);
+                    const uint32_t bottom = mix(r1[sx.first[x]], r1[sx.second[x]], sx.weight[x]);
+                    wrong += out[static_cast<size_t>(y) * w + x] != mix(top, bottom, sy.weight[y]);
+                }
+            ASSERT_EQ(wrong, 0) << w << " area at " << a.left << "," << a.top;
+        }
+    }
+}
+
 // ---- The real presenter ----
 
 uint32_t Xrgb(uint16_t p) {
