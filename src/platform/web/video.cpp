@@ -388,10 +388,8 @@ void ClosePresenter() {
     haveFrame = false;
 }
 
-void PresentPicture(const uint16_t* pixels, int pitch) {
-    if (!presenterOpen) return;
-    Show(pixels, pitch);
-    // The menus advance once per displayed frame: 60 a second, the browser painting between.
+// The menus advance once per displayed frame: 60 a second, the browser painting between.
+void PaceToRefresh() {
     const uint64_t deadline = lastPresentMicros + kFrameMicros;
     const uint64_t now = Microseconds();
     if (now < deadline) {
@@ -403,11 +401,60 @@ void PresentPicture(const uint16_t* pixels, int pitch) {
     }
 }
 
+void PresentChanges(const uint16_t* pixels, int pitch, const Rect* changed, int count,
+                    bool paced) {
+    if (!presenterOpen || !pixels || pitch < web::kPictureWidth) return;
+    const Rect whole = {0, 0, web::kPictureWidth, web::kPictureHeight};
+    if (!haveFrame) {
+        PresentRects(&whole, 1, pixels, pitch);
+    } else if (count > 0 && changed) {
+        PresentRects(changed, count, pixels, pitch);
+    }
+    if (paced) {
+        PaceToRefresh();
+    } else {
+        ++framesShownAtOnce;
+        if (Microseconds() - lastYieldMicros > kLongestBusyMicros) Sleep(0);
+    }
+}
+
+void PresentPicture(const uint16_t* pixels, int pitch) {
+    if (!presenterOpen) return;
+    Show(pixels, pitch);
+    PaceToRefresh();
+}
+
 void PresentPictureNow(const uint16_t* pixels, int pitch) {
     if (!presenterOpen) return;
     ++framesShownAtOnce;
     Show(pixels, pitch);
     if (Microseconds() - lastYieldMicros > kLongestBusyMicros) Sleep(0);
+}
+
+// The page already scales by whole device pixels in 4 x 3 steps.
+void SetWholeMultipleScaling(bool) {}
+
+bool ReadShownPicture(std::vector<uint32_t>& picture) {
+    picture.clear();
+    if (!haveFrame) return false;
+    picture.resize(shownPicture.size());
+    for (size_t i = 0; i < shownPicture.size(); ++i) {
+        const uint32_t rgba = toRgba[shownPicture[i]];
+        picture[i] = (rgba & 0xFFu) << 16 | (rgba & 0xFF00u) | (rgba >> 16 & 0xFFu);
+    }
+    return true;
+}
+
+bool ReadWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
+    pixels.clear();
+    width = height = 0;
+    return false;
+}
+
+Layout ShownLayout() { return Layout{0, 0, web::kPictureWidth, web::kPictureHeight, 1, true}; }
+
+void RepaintWindow() {
+    if (haveFrame) vm_put_rect(canvasPixels.data(), 0, 0, web::kPictureWidth, web::kPictureHeight);
 }
 
 // ---- Events ----
