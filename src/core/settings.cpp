@@ -21,6 +21,13 @@ uint8_t SettingsReadBuffer[kSettingsSize];
 uint8_t SettingsMissing = 1;
 uint8_t SettingsSaveFailed = 0;
 
+void ResetSettingsState() {
+    SettingsRecord = SettingsData{};
+    std::memset(SettingsReadBuffer, 0, sizeof SettingsReadBuffer);
+    SettingsMissing = 1;
+    SettingsSaveFailed = 0;
+}
+
 namespace {
 
 constexpr size_t kKeyLength = sizeof(kSettingsKey) - 1;

@@ -82,6 +82,9 @@ extern uint8_t SettingsMissing;
 // 1 when the write to the program folder did not succeed.
 extern uint8_t SettingsSaveFailed;
 
+// Empties the live record and the read buffer and puts both flags back to their start-up
+// values (for tests).
+void ResetSettingsState();
 // Fills the live record from the first valid file (program folder, then the second folder)
 // or with the defaults.
 void LoadSettings();

@@ -43,4 +43,8 @@ void BuildSeaBuffer();
 // Releases the sea buffer.
 void ReleaseSeaBuffer();
 
+// Closes the device, the pack and the system control and puts every value of the sound
+// module, the effect observer too, back to its start-up value (for tests).
+void ResetSoundState();
+
 }  // namespace soundfx

@@ -127,16 +127,11 @@ class SoundTest : public ::testing::Test {
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
     static void Reset() {
-        soundfx::OnEffectRequested = nullptr;
-        soundfx::ReleaseSoundDevice();
-        soundfx::CloseSoundPack();
-        soundfx::CloseMasterVolume();
-        soundfx::EffectsAttenuation = 0;
-        soundfx::SeaAttenuation = 0;
+        soundfx::ResetSoundState();
+        shell::ResetSettingsState();
         shell::SettingsRecord.MasterVolume = 10;
         shell::SettingsRecord.EffectsVolume = 10;
         shell::SettingsRecord.SeaVolume = 10;
-        platform::SetOutputGain(platform::kUnityGain, platform::kUnityGain);
     }
     // Writes the pack and opens it without a message box.
     void OpenPack(const std::vector<uint8_t>& bytes) {
