@@ -124,4 +124,8 @@ void NewGame();
 // Builds the field for `level` and puts the game into Ready.
 void SetUpLevel();
 
+// Puts every value of the game module, the screen's records and caches and the session's
+// seams too, back to its start-up value (for tests).
+void ResetGameState();
+
 }  // namespace game

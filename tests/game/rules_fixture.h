@@ -30,15 +30,15 @@ protected:
         shell::SeedRandom(12345);
         sounds.clear();
         levelChanges = 0;
-        savedObserver = soundfx::OnEffectRequested;
-        savedShow = game::ShowNewLevel;
+        game::ResetGameState();
+        soundfx::ResetSoundState();
+        shell::ResetInputState();
         soundfx::OnEffectRequested = RecordSound;
         game::ShowNewLevel = CountLevelChange;
-        shell::ResetInputState();
     }
     void TearDown() override {
-        soundfx::OnEffectRequested = savedObserver;
-        game::ShowNewLevel = savedShow;
+        game::ResetGameState();
+        soundfx::ResetSoundState();
         shell::ResetInputState();
     }
 
@@ -102,10 +102,6 @@ protected:
         game::cells[c][r].occupant = 1;
         game::emitterCount = static_cast<int16_t>(std::max<int>(game::emitterCount, k + 1));
     }
-
-private:
-    soundfx::EffectObserver savedObserver = nullptr;
-    game::LevelChangeProc savedShow = nullptr;
 };
 
 }  // namespace rulestest

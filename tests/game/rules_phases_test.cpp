@@ -186,8 +186,7 @@ TEST_F(PhaseTest, TheGoalAndADeathWaitUntilTheirSoundsHaveEnded) {
         uint8_t effects = shell::SettingsRecord.EffectsVolume;
         soundtest::TempFile pack{"phases"};
         ~Device() {
-            soundfx::ReleaseSoundDevice();
-            soundfx::CloseSoundPack();
+            soundfx::ResetSoundState();
             shell::SettingsRecord.MasterVolume = master;
             shell::SettingsRecord.EffectsVolume = effects;
         }

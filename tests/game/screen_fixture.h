@@ -178,6 +178,7 @@ inline void RedrawWithoutReveal() {
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        game::ResetGameState();
         shell::SeedRandom(12345);
         shell::maingame.gfx = Noise(routs::kGfxSheetMinWidth, routs::kGfxSheetMinHeight, 1, true);
         shell::maingame.water = Noise(routs::kWaterWidth, routs::kWaterHeight, 2, false);
@@ -193,16 +194,13 @@ protected:
         routs::InitDisplay();
         routs::TransitionStepMicros = 0;
         routs::RedrawHandler = game::RedrawGameScreen;
-        savedShowNewLevel = game::ShowNewLevel;
         game::ShowNewLevel = RedrawWithoutReveal;
-        game::startHint = true;
-        game::hintBlink = 25;
     }
     void TearDown() override {
-        game::ShowNewLevel = savedShowNewLevel;
         routs::RedrawHandler = routs::NoRedraw;
         routs::ShutdownDisplay();
-        routs::DisplayReady = 0;
+        routs::ResetDisplayState();
+        game::ResetGameState();
         shell::ResetInputState();
     }
 
@@ -215,8 +213,6 @@ protected:
         shell::HeldKeys = 0;
         RedrawWithoutReveal();
     }
-
-    game::LevelChangeProc savedShowNewLevel = nullptr;
 };
 
 }  // namespace screentest

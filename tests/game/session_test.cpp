@@ -51,8 +51,6 @@ protected:
         helpOpened = 0;
     }
     void TearDown() override {
-        game::OnSessionFrame = nullptr;
-        game::sessionFrameMicros = game::kFrameMicros;
         shell::OpenAddress = savedOpen;
         shell::DeactivationWaitMs = 1000;
         script = nullptr;
