@@ -13,7 +13,7 @@ extern uint8_t FirstMenuRun;  // 1 until the first RunMenu
 // How the menus show the help (shell::ShowHelpContents; tests count the calls instead).
 extern void (*MenuShowHelp)();
 
-// Puts the menus' page, selection and saved rectangles back to their start-up values (for
+// Puts the menus' pages, panel, path and saved rectangles back to their start-up values (for
 // tests; the two seams stay as they are).
 void ResetMenues();
 

@@ -154,7 +154,7 @@ TEST_F(Program, WithPacksItRunsQuitsOnCloseAndReadsItsSettingsBack) {
     const Outcome second = RunMarivo(temp, folder, 1500);
     ASSERT_TRUE(second.exited) << second.errors;
     EXPECT_EQ(second.code, 0) << second.errors;
-    std::memset(&shell::SettingsRecord, 0, sizeof shell::SettingsRecord);
+    shell::ResetSettingsState();
     shell::LoadSettings();
     ASSERT_EQ(shell::SettingsMissing, 0);
     EXPECT_EQ(int32_t{shell::SettingsRecord.HighscoreScore[0]}, 4711);  // a copy: the field is unaligned

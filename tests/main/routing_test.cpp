@@ -36,9 +36,12 @@ class Routing : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetInputState();
+        routs::ResetDisplayState();
+        game::ResetGameState();
+        soundfx::ResetSoundState();
+        ResetSettingsState();
         AppActive = 1;
         StartupComplete = 1;
-        routs::DisplayReady = 0;
         game::phase = game::Playing;
         SetDefaultSettings();
         SettingsRecord.EffectsVolume = 0;  // requests are seen, nothing plays
@@ -49,7 +52,7 @@ protected:
         DeactivationWaitMs = 0;
     }
     void TearDown() override {
-        soundfx::OnEffectRequested = nullptr;
+        soundfx::ResetSoundState();
         ResetInputState();
     }
     static std::string Name(int row = 0) { return SettingsRecord.HighscoreName[row].Get(); }

@@ -72,7 +72,7 @@ protected:
         shell::WindowsFolder = windowsDir + "/";
         programFile = shell::ProgramFolder + "marivo.ini";
         windowsFile = shell::WindowsFolder + "marivo.ini";
-        std::memset(&SettingsRecord, 0, sizeof SettingsRecord);
+        shell::ResetSettingsState();
     }
     // Names in a folder other than "." and "..".
     static std::vector<std::string> Entries(const std::string& dir) { return test::ListFolder(dir); }
@@ -154,7 +154,7 @@ TEST_F(SettingsFile, SavedRecordLoadsBackByteForByte) {
     EXPECT_EQ(file, Scrambled(saved));
     EXPECT_FALSE(Exists(windowsFile));
 
-    std::memset(&SettingsRecord, 0, sizeof SettingsRecord);
+    shell::ResetSettingsState();
     shell::LoadSettings();
     EXPECT_EQ(shell::SettingsMissing, 0);
     EXPECT_EQ(LiveBytes(), saved);
@@ -199,7 +199,7 @@ TEST_F(SettingsFile, FileFormatMatchesBytesWorkedOutByHand) {
     std::copy(std::begin(kKnownHead), std::end(kKnownHead), old.begin());
     std::copy(std::begin(kKnownTail), std::end(kKnownTail), old.begin() + 592);
     WriteFile(programFile, old);
-    std::memset(&SettingsRecord, 0, sizeof SettingsRecord);
+    shell::ResetSettingsState();
     shell::LoadSettings();
     EXPECT_EQ(shell::SettingsMissing, 0) << changed << ": an old file is refused";
     EXPECT_EQ(SettingsRecord.MasterVolume, 10) << changed;
@@ -295,7 +295,7 @@ TEST_F(SettingsFile, AnUnwritableProgramFolderFallsBackToTheSecondFolder) {
     EXPECT_EQ(shell::SettingsSaveFailed, 1);
     EXPECT_EQ(ReadFile(windowsFile), Scrambled(LiveBytes()));
 
-    std::memset(&SettingsRecord, 0, sizeof SettingsRecord);
+    shell::ResetSettingsState();
     shell::LoadSettings();
     EXPECT_EQ(shell::SettingsMissing, 0);
 }

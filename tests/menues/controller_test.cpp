@@ -52,9 +52,6 @@ class Menus : public MenuDisplay {
         soundfx::BuildSeaBuffer();
     }
     void TearDown() override {
-        soundfx::ReleaseSoundDevice();
-        soundfx::SampleMemory[34].clear();
-        soundfx::SoundDirectory[34] = {};
         CurrentScript = nullptr;
         MenuDisplay::TearDown();
     }

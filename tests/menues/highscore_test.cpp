@@ -36,7 +36,7 @@ class Highscores : public ::testing::Test {
         Requested.clear();
         soundfx::OnEffectRequested = Record;
     }
-    void TearDown() override { soundfx::OnEffectRequested = nullptr; }
+    void TearDown() override { soundfx::ResetSoundState(); }
 
     // What the page opening after a game does.
     void Insert(int32_t score, int16_t level) {

@@ -62,6 +62,7 @@ inline void LoadPictures() {
 
 // Fresh default settings, with the switches and the menu state of a new start.
 inline void ResetMenuState() {
+    shell::ResetSettingsState();
     shell::SetDefaultSettings();
     shell::SettingsRecord.MenuMovement = 0;
     const uint8_t active = shell::AppActive;  // the display fixture's foreground state stays
@@ -69,8 +70,7 @@ inline void ResetMenuState() {
     shell::AppActive = active;
     shell::DebugMode = 0;
     menues::ResetMenues();
-    game::score = 0;
-    game::level = 0;
+    game::ResetGameState();
 }
 
 // A display without a window, with the pictures above.
@@ -90,12 +90,11 @@ class MenuDisplay : public ::testing::Test {
     void TearDown() override {
         menues::MenuMessagePump = shell::ProcessMessages;
         menues::MenuShowHelp = shell::ShowHelpContents;
-        soundfx::OnEffectRequested = nullptr;
+        soundfx::ResetSoundState();
         routs::ShutdownDisplay();
-        routs::DisplayReady = 0;
-        shell::AppActive = 0;
+        routs::ResetDisplayState();
+        shell::ResetInputState();
         shell::SoftwarePointer = 0;
-        routs::RedrawHandler = routs::NoRedraw;
     }
     uint8_t software_ = 0;
 };

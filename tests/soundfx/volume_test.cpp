@@ -67,13 +67,11 @@ class MasterVolumeTest : public SoundTest {
     void SetUp() override {
         SoundTest::SetUp();
         Fake = FakeControl{};
-        soundfx::SavedMasterVolume = 65535;
         platform::UseSystemVolumeOps(&kFakeOps);
     }
     void TearDown() override {
         SoundTest::TearDown();
         platform::UseSystemVolumeOps(nullptr);
-        soundfx::SavedMasterVolume = 65535;
     }
 };
 
