@@ -33,6 +33,9 @@ class Gamepad : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetInputState();
+        game::ResetGameState();
+        soundfx::ResetSoundState();
+        ResetSettingsState();
         AppActive = 1;
         StartupComplete = 1;
         game::phase = game::Playing;
@@ -49,7 +52,7 @@ protected:
     }
     void TearDown() override {
         platform::ShutdownVideo();
-        soundfx::OnEffectRequested = nullptr;
+        soundfx::ResetSoundState();
         ResetInputState();
     }
     // Each control change comes in a frame of its own: a game frame has read the keys before.

@@ -66,12 +66,12 @@ long HeapBytes() {
 
 
 TEST(Soak, AutoplayedGamesKeepTheWorldAndTheMemorySteady) {
-    const game::LevelChangeProc savedShow = ShowNewLevel;
-    const soundfx::EffectObserver savedObserver = soundfx::OnEffectRequested;
+    game::ResetGameState();
+    soundfx::ResetSoundState();
+    shell::ResetInputState();
     ShowNewLevel = CountSetUp;  // headless: the level change is counted instead of shown
     soundfx::OnEffectRequested = CheckSound;
     shell::SeedRandom(918273);
-    shell::ResetInputState();
 
     const auto started = std::chrono::steady_clock::now();
     int frames = 0, games = 0, failures = 0, highestLevel = 0;
@@ -118,8 +118,8 @@ TEST(Soak, AutoplayedGamesKeepTheWorldAndTheMemorySteady) {
     EXPECT_LT(rssEnd - rssWarm, kMaxGrowthBytes) << "resident memory grew";
     EXPECT_LT(heapEnd - heapWarm, kMaxGrowthBytes) << "heap grew";
 
-    ShowNewLevel = savedShow;
-    soundfx::OnEffectRequested = savedObserver;
+    game::ResetGameState();
+    soundfx::ResetSoundState();
     shell::ResetInputState();
 }
 

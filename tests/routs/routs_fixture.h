@@ -72,10 +72,9 @@ protected:
     void TearDown() override {
         platform::FailNextRestores(0, 0);
         routs::ShutdownDisplay();
-        routs::DisplayReady = 0;
-        shell::AppActive = 0;
+        routs::ResetDisplayState();
+        shell::ResetInputState();
         shell::SoftwarePointer = 0;
-        routs::RedrawHandler = routs::NoRedraw;
     }
 };
 
