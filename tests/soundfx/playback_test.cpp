@@ -210,6 +210,35 @@ TEST_F(PlaybackTest, InitialisingAgainReplacesTheDevice) {
     EXPECT_EQ(platform::VoicesInUse(), 1);
 }
 
+// The tests' reset must leave nothing behind: no voice, no sample, no open pack, and the
+// next test can open a pack and a device afresh.
+TEST_F(PlaybackTest, TheResetFreesEveryVoiceSampleAndThePack) {
+    soundfx::OnEffectRequested = [](int16_t) {};
+    soundfx::SetEffectsVolume(-500);
+    soundfx::StartSeaLoop();
+    ASSERT_GE(soundfx::PlayEffect(kLong), 0);
+    ASSERT_GT(platform::VoicesInUse(), 1);
+
+    soundfx::ResetSoundState();
+
+    EXPECT_EQ(platform::VoicesInUse(), 0);
+    EXPECT_EQ(soundfx::SoundDeviceReady, 0);
+    EXPECT_EQ(soundfx::SeaLoopOn, 0);
+    EXPECT_EQ(soundfx::SeaBuffer, -1);
+    EXPECT_EQ(soundfx::EffectsAttenuation, 0);
+    EXPECT_EQ(soundfx::OnEffectRequested, nullptr);
+    EXPECT_EQ(soundfx::SoundPackState, 0);
+    EXPECT_EQ(soundfx::SoundHighestNumber, 0);
+    for (int32_t v : soundfx::EffectChannels) EXPECT_EQ(v, -1);
+    for (const std::vector<uint8_t>& slot : soundfx::SampleMemory) EXPECT_TRUE(slot.empty());
+    EXPECT_EQ(soundfx::SoundDirectory[kLong].size, 0);
+
+    soundfx::LoadSoundPack(pack_.path(), false);
+    EXPECT_EQ(soundfx::SoundPackState, 2);
+    soundfx::InitSoundDevice();
+    EXPECT_EQ(soundfx::SoundDeviceReady, 1);
+}
+
 TEST_F(PlaybackTest, VolumeChangesReachPlayingSoundsAtOnce) {
     soundfx::SetEffectsVolume(0);
     EXPECT_EQ(soundfx::PlayEffect(kLevel), 0);
