@@ -1,19 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian packages this game needs to build, test and run, but only those that
-# are missing. Safe to run again.
+# Installs the Debian packages that are missing, and only those. Safe to run again.
+#   install-deps.sh play   what building and playing the game needs
+#   install-deps.sh test   that, and every tool the test suite uses
+# Without root the script uses sudo; where there is no sudo it names the packages and the
+# command to run, and stops.
 set -euo pipefail
 
-packages=(
-  # build
+# Building and running: compiler, CMake, SDL2, ALSA, and the font the picture generator
+# rasterises (with FreeType).
+play_packages=(
   g++ cmake make pkg-config libsdl2-dev libasound2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # the picture generator rasterises its font from DejaVu
   libfreetype-dev fonts-dejavu-core
+)
+
+# The test suite on top of that.
+test_packages=(
+  # unit tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing with libFuzzer
   clang libclang-rt-14-dev
-  # headless end-to-end runs
-  xvfb xauth xdotool x11-utils imagemagick
+  # headless end-to-end runs; SDL's X11 message box draws with the core X fonts
+  xvfb xauth xdotool x11-utils imagemagick xfonts-base
+  # the Debian package and its checks (dpkg-shlibdeps, lintian, desktop entry, metainfo)
+  dpkg-dev file lintian desktop-file-utils appstream
+  # the browser build and its headless run
+  emscripten chromium python3
 )
+
+case "${1:-test}" in
+  play) packages=("${play_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [play|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,9 +47,20 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 as_root=()
-if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    {
+      echo "These Debian packages are missing: ${missing[*]}"
+      echo "Install them as root, then run this command again:"
+      echo "  apt-get install --no-install-recommends ${missing[*]}"
+    } >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
+
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"

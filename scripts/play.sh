@@ -3,7 +3,7 @@
 # (for instance WINDOW).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh play
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVM_BUILD_TESTS=OFF -DVM_BUILD_BENCH=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target marivo
 exec ./build/marivo "$@"

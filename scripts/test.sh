@@ -5,7 +5,10 @@
 # journey in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+# The suite depends on nothing of the caller's locale: typing umlauts with xdotool needs UTF-8.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+./scripts/install-deps.sh test
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j"$(nproc)"
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"

@@ -6,6 +6,8 @@
 # e2e_screen, e2e_settings_dump, e2e_pondbot), E2E_ARTIFACTS (screenshots of failures).
 # E2E_KEEP=1 keeps the work folder.
 set -euo pipefail
+# xdotool types umlaut names only under a UTF-8 locale; the caller's may be none.
+export LC_ALL=C.UTF-8
 
 : "${E2E_PREFIX:?installed tree}"
 : "${E2E_TOOLS:?folder of the e2e tools}"
