@@ -2,6 +2,9 @@
 // hands platform events to the window layer, and opening the help.
 #include "core/shell.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/input.h"
 #include "platform/video.h"
 
@@ -9,6 +12,7 @@ namespace shell {
 
 std::string ProgramFolder;
 std::string WindowsFolder;
+std::string DataFolder;
 uint8_t DebugMode = 0;
 uint8_t SoftwarePointer = 0;
 uint8_t WindowedMode = 0;
@@ -69,10 +73,92 @@ std::string SecondFolder(const std::string& systemFolder, const std::string& pro
     return systemFolder + '/';
 }
 
+namespace {
+
+bool IsFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// The folder with its "..", "." and links resolved, ending with "/"; as given when that fails.
+std::string ResolvedFolder(const std::string& folder) {
+    std::error_code error;
+    std::string resolved = std::filesystem::canonical(folder, error).string();
+    if (error || resolved.empty()) return folder;
+    if (resolved.back() != '/') resolved += '/';
+    return resolved;
+}
+
+}  // namespace
+
+FolderChoice ChooseFolders(const std::string& executableFolder, const std::string& userFolder) {
+    FolderChoice choice;
+    const std::string installedData = executableFolder + VM_DATA_FROM_PROGRAM;
+    if (!IsFile(executableFolder + "marivo.gfx") && IsFile(installedData + "marivo.gfx")) {
+        choice.installed = true;
+        choice.data = ResolvedFolder(installedData);
+        // Without a user folder the settings go nowhere: "/dev/null/" is no folder, so every
+        // read and write fails and the defaults are used, as with an unwritable file.
+        choice.program = userFolder.empty() ? std::string("/dev/null/") : userFolder;
+        choice.second = choice.program;
+        return choice;
+    }
+    choice.program = executableFolder;
+    choice.data = executableFolder;
+    choice.second = SecondFolder(userFolder, executableFolder);
+    return choice;
+}
+
 void FindFolders() {
     const std::string exe = platform::ExecutablePath();
-    ProgramFolder = exe.empty() ? std::string("./") : FolderOfPath(exe);
-    WindowsFolder = SecondFolder(platform::UserDataFolder(), ProgramFolder);
+    const std::string folder = exe.empty() ? std::string("./") : FolderOfPath(exe);
+    const FolderChoice choice = ChooseFolders(folder, platform::UserDataFolder());
+    ProgramFolder = choice.program;
+    WindowsFolder = choice.second;
+    DataFolder = choice.data;
+}
+
+CommandLineAction CheckCommandLine(int argc, const char* const* argv, std::string& offending) {
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i] || argv[i][0] != '-') continue;  // bare words are the switches' business
+        const std::string option = argv[i];
+        if (option == "--help") return CommandLineAction::Help;
+        if (option == "--version") return CommandLineAction::Version;
+        offending = option;
+        return CommandLineAction::Unknown;
+    }
+    return CommandLineAction::Play;
+}
+
+std::string UsageText() {
+    return "Aufruf: marivo [WINDOW] [NOMOUSE] [DODEBUG] [INTEGER]\n"
+           "       marivo --help | --version\n"
+           "\n"
+           "Vantrel Marivolant: ein Frosch h\u00fcpft \u00fcber die sinkenden Seerosenbl\u00e4tter "
+           "eines Teichs.\n"
+           "\n"
+           "Schalter (ganze W\u00f6rter, gro\u00df oder klein geschrieben):\n"
+           "  WINDOW    im Fenster starten statt im Vollbild\n"
+           "  NOMOUSE   den Mauszeiger des Systems verbergen; die Men\u00fcs zeichnen einen eigenen\n"
+           "  DODEBUG   das Hauptmen\u00fc ohne R\u00fcckfrage beenden\n"
+           "  INTEGER   das Bild nur in ganzen Vielfachen vergr\u00f6\u00dfern\n"
+           "  --help    diese Hilfe zeigen\n"
+           "  --version die Version zeigen\n"
+           "\n"
+           "Tasten:\n"
+           "  Pfeiltasten         Men\u00fcpunkt w\u00e4hlen, Wert \u00e4ndern; im Spiel den Frosch "
+           "bewegen (belegbar)\n"
+           "  Eingabe, Leertaste  ausw\u00e4hlen\n"
+           "  Escape              zur\u00fcck; im Spiel das Spiel verlassen\n"
+           "  P                   Pause\n"
+           "  F1                  Hilfe\n"
+           "  Alt+Eingabe, F11    Vollbild / Fenster\n"
+           "  Gamepad             Steuerkreuz oder linker Stick, A, B, Start, Back\n"
+           "\n"
+           "Einstellungen und Highscores (marivo.ini):\n"
+           "  installiert: nur in $XDG_DATA_HOME/vantrel-marivolant/\n"
+           "               (sonst ~/.local/share/vantrel-marivolant/)\n"
+           "  ausgepackt:  im Programmordner, wenn er beschreibbar ist, sonst dort\n";
 }
 
 void ParseCommandLine(int argc, const char* const* argv) {
@@ -125,7 +211,7 @@ void DestroyGameWindow() {
 
 void ShowHelpContents() {
     const std::string help =
-        maingame.helpFile.empty() ? ProgramFolder + kHelpFileName : maingame.helpFile;
+        maingame.helpFile.empty() ? DataFolder + kHelpFileName : maingame.helpFile;
     OpenAddress(FileUrl(help));
     ProcessMessages();
 }

@@ -15,12 +15,17 @@ namespace shell {
 constexpr char kProductName[] = "Vantrel Marivolant";
 // The version shown in the caption and on the information page.
 constexpr char kVersionText[] = VM_VERSION_TEXT;
+// The whole version, as the package carries it; both come from the build's one version.
+constexpr char kFullVersion[] = VM_FULL_VERSION;
 // The web address opened by a click on the title screen's banner.
 constexpr char kWebAddress[] = "https://vantrel-marivolant.example/";
 constexpr char kHelpFileName[] = "marivo.html";
 
-extern std::string ProgramFolder;        // folder of the program file, ending with "/"
+// Folder of the program's own files, ending with "/": the executable's folder for a portable
+// copy; for an installed game the player's data folder, so its settings are the player's own.
+extern std::string ProgramFolder;
 extern std::string WindowsFolder;        // the second settings folder, ending with "/"
+extern std::string DataFolder;           // the packs and the help, ending with "/"
 extern uint8_t DebugMode;                // "DODEBUG": the menus quit without asking
 extern uint8_t SoftwarePointer;          // "NOMOUSE": the menus draw their own pointer
 extern uint8_t WindowedMode;             // "WINDOW": start in a window
@@ -43,9 +48,26 @@ std::string FolderOfPath(const std::string& path);
 // The second settings folder from the system's answer: the program folder when it is empty
 // or longer than 255 characters, else the answer ending with "/".
 std::string SecondFolder(const std::string& systemFolder, const std::string& programFolder);
-// Finds ProgramFolder (the executable's folder) and WindowsFolder (the per-user folder).
+// The three folders for a program in `executableFolder`, with `userFolder` the per-user data
+// folder ("" when there is none). Packs beside the executable make a portable copy: its own
+// folder first for the settings, the user folder second. Packs in the installed data folder
+// (share/games/vantrel-marivolant beside lib/games) make an installed game, whose settings
+// live only in the user folder. Without packs in either place it counts as portable.
+struct FolderChoice {
+    std::string program, second, data;
+    bool installed = false;
+};
+FolderChoice ChooseFolders(const std::string& executableFolder, const std::string& userFolder);
+// Sets ProgramFolder, WindowsFolder and DataFolder for the running program.
 void FindFolders();
-// Evaluates the command-line parameters (whole words, any case).
+
+// What the command line asks for before anything starts: options begin with "-".
+enum class CommandLineAction { Play, Help, Version, Unknown };
+// Looks at the parameters; `offending` receives the first unknown option.
+CommandLineAction CheckCommandLine(int argc, const char* const* argv, std::string& offending);
+// The text of --help (UTF-8).
+std::string UsageText();
+// Evaluates the command-line switches (whole words, any case).
 void ParseCommandLine(int argc, const char* const* argv);
 
 // Where ProcessMessages hands each platform event: the window layer's HandleEvent, set at

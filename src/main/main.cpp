@@ -1,5 +1,6 @@
 // The program: start-up in a fixed order, the main loop between the menus and the game, and
 // shut-down in the reverse order.
+#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <stdexcept>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int kExitNormal = 0;
 constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;  // an unknown option, as command-line tools answer
 constexpr int kPictureEntries = 7;
 constexpr int kSoundNumbers = 35;
 
@@ -98,9 +100,9 @@ int RunProgram(int argc, char** argv) {
     shell::ParseCommandLine(argc, argv);
 
     // A broken sound pack is reported there; the game goes on without sound.
-    soundfx::LoadSoundPack(shell::ProgramFolder + "marivo.snd", true);
+    soundfx::LoadSoundPack(shell::DataFolder + "marivo.snd", true);
 
-    routs::OpenPicturePack(shell::ProgramFolder + "marivo.gfx");
+    routs::OpenPicturePack(shell::DataFolder + "marivo.gfx");
     if (routs::PicturePackState < 2) {
         platform::ShowMessageBox("Fehler!", "Ich kann die Grafiken nicht laden !");
         routs::ClosePicturePack();
@@ -172,6 +174,22 @@ int RunProgram(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --help and --version answer before anything starts: no display, no sound, no settings.
+    std::string offending;
+    switch (shell::CheckCommandLine(argc, argv, offending)) {
+        case shell::CommandLineAction::Help:
+            std::fputs(shell::UsageText().c_str(), stdout);
+            return kExitNormal;
+        case shell::CommandLineAction::Version:
+            std::printf("%s %s\n", shell::kProductName, shell::kFullVersion);
+            return kExitNormal;
+        case shell::CommandLineAction::Unknown:
+            std::fprintf(stderr, "marivo: unbekannte Option \"%s\"\n\n%s", offending.c_str(),
+                         shell::UsageText().c_str());
+            return kExitUsage;
+        case shell::CommandLineAction::Play: break;
+    }
+
     int code = kExitFailed;
     try {
         code = RunProgram(argc, argv);

@@ -253,7 +253,7 @@ void CreateGameWindow(int16_t width, int16_t height) {
 }
 
 void FormCreate() {
-    maingame.helpFile = ProgramFolder + kHelpFileName;
+    maingame.helpFile = DataFolder + kHelpFileName;
     maingame.created = true;
     // The error handler is the program's top-level catch, which calls applicationexception.
 }

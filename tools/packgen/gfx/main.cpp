@@ -68,8 +68,11 @@ int main(int argc, char** argv) {
         ok = WritePng(pngDir, "mock_sound", gfx::ComposeSoundMock(title, title1, sheet, fonts)) && ok;
     }
     if (!iconDir.empty()) {
-        ok = WritePng(iconDir, "vantrel-marivolant-256", gfx::BuildIcon(256), true) && ok;
-        ok = WritePng(iconDir, "vantrel-marivolant-64", gfx::BuildIcon(64), true) && ok;
+        // The hicolor sizes menus, docks and software centres ask for.
+        for (int size : {32, 48, 64, 128, 256}) {
+            const std::string name = "vantrel-marivolant-" + std::to_string(size);
+            ok = WritePng(iconDir, name.c_str(), gfx::BuildIcon(size), true) && ok;
+        }
     }
     return ok ? 0 : 1;
 }
