@@ -22,6 +22,7 @@ Tmaingame maingame;
 
 void (*EventHook)(const platform::Event& event) = nullptr;
 bool (*OpenAddress)(const std::string& url) = platform::OpenUrl;
+void (*ShowNote)(const char* title, const char* text) = platform::ShowMessageBox;
 
 namespace {
 
@@ -212,7 +213,12 @@ void DestroyGameWindow() {
 void ShowHelpContents() {
     const std::string help =
         maingame.helpFile.empty() ? DataFolder + kHelpFileName : maingame.helpFile;
-    OpenAddress(FileUrl(help));
+    if (!OpenAddress(FileUrl(help))) {
+        // Without a browser the player at least learns where the document is.
+        const std::string where = "Ich kann die Hilfe nicht im Browser \xF6" "ffnen.\r"
+                                  "Sie liegt hier:\r" + help;
+        ShowNote("Hilfe", where.c_str());
+    }
     ProcessMessages();
 }
 

@@ -86,6 +86,8 @@ void ShowHelpContents();
 
 // Test seam: opens the web address and the help document (the desktop's opener).
 extern bool (*OpenAddress)(const std::string& url);
+// Test seam: shows a note to the player (a message box, and standard error).
+extern void (*ShowNote)(const char* title, const char* text);
 // A local file as a file:// URL, special characters escaped.
 std::string FileUrl(const std::string& path);
 

@@ -2,6 +2,7 @@
 // input state; going to the background and back; help; the last-resort error handler.
 #include "main/window.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +15,11 @@
 #include "routs/picpack.h"
 #include "soundfx/sound.h"
 #include "soundfx/soundpack.h"
+
+namespace {
+// The window icon (kWindowIconSize, kWindowIconPixels), drawn by the picture generator.
+#include "window_icon.inc"
+}  // namespace
 
 namespace shell {
 
@@ -249,7 +255,9 @@ void CreateGameWindow(int16_t width, int16_t height) {
     if (!platform::CreateGameWindow(kProductName, WindowedMode != 0)) {
         std::fprintf(stderr, "%s: kein Fenster (%s)\n", kProductName,
                      platform::VideoError().c_str());
+        return;
     }
+    platform::SetWindowIcon(kWindowIconPixels, kWindowIconSize);
 }
 
 void FormCreate() {

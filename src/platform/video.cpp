@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <signal.h>
 #include <dirent.h>
@@ -16,7 +17,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -31,6 +34,7 @@ namespace platform {
 namespace {
 
 constexpr int kPictureWidth = 640, kPictureHeight = 480;
+constexpr char kDesktopName[] = "vantrel-marivolant";  // the desktop entry's and icon's name
 constexpr uint64_t kFrameMicros = 16667;  // 60 Hz where the display gives no pacing
 
 struct WindowDeleter {
@@ -488,9 +492,26 @@ void ShutdownVideo() {
 
 std::string VideoError() { return videoStarted ? SDL_GetError() : startFailure; }
 
+// The name docks and task switchers match against the desktop entry (StartupWMClass, the
+// Wayland app id); read when a window is made.
+void SetDesktopIdentity() {
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kDesktopName);
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopName);
+}
+
+void SetWindowIcon(const uint32_t* argb, int size) {
+    if (!window || !argb || size <= 0) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(argb), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(window.get(), icon);
+    SDL_FreeSurface(icon);
+}
+
 bool CreateGameWindow(const char* title, bool windowed) {
     if (!videoStarted) return false;
     if (window) return true;
+    SetDesktopIdentity();
     SDL_Rect usable{0, 0, 0, 0};
     const int scale =
         SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1280 && usable.h >= 960 ? 2 : 1;
@@ -737,6 +758,66 @@ void YieldThread() { sched_yield(); }
 
 // ---- Desktop services ----
 
+namespace {
+
+// Launchers of the help and the web address that were still running; reaped later.
+std::vector<pid_t> pendingOpeners;
+
+bool OnPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        std::string folder = folders.substr(start, end - start);
+        if (folder.empty()) folder = ".";
+        if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Starts a helper program with its standard streams on /dev/null; its id, or -1.
+pid_t Spawn(const std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd = 0; fd <= 2; ++fd)
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    pid_t pid = -1;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+// Waits for a helper; true when it ended with status 0.
+bool EndedWell(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void ReapOpeners() {
+    std::vector<pid_t> running;
+    for (pid_t pid : pendingOpeners) {
+        if (waitpid(pid, nullptr, WNOHANG) == 0) running.push_back(pid);
+    }
+    pendingOpeners.swap(running);
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace
+
 void ShowMessageBox(const char* title, const char* text) {
     // The program's texts are Windows-1252 and may break lines with a carriage return.
     std::string body = Utf8Text(text);
@@ -746,10 +827,41 @@ void ShowMessageBox(const char* title, const char* text) {
     const std::string caption = Utf8Text(title);
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
     std::fflush(stderr);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), body.c_str(), window.get());
+    // With no display at all the text on standard error is all there is (SDL would try its
+    // helpers and have them complain there too).
+    if (!HasDisplay()) return;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), body.c_str(),
+                                 window.get()) == 0)
+        return;
+    // SDL's X11 box needs the core X fonts; a desktop without them still has its own dialogs.
+    const std::vector<std::vector<std::string>> helpers = {
+        {"zenity", "--error", "--title=" + caption, "--text=" + body, "--no-markup"},
+        {"xmessage", "-center", "-title", caption, body},
+    };
+    for (const auto& helper : helpers) {
+        if (!OnPath(helper[0].c_str())) continue;
+        const pid_t pid = Spawn(helper);
+        if (pid > 0 && EndedWell(pid)) return;
+    }
 }
 
-bool OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+bool OpenUrl(const std::string& url) {
+    // SDL's opener reports success even when nothing could be opened, so xdg-open is run here
+    // and its answer waited for a moment: it hands the document over and ends.
+    ReapOpeners();
+    if (!OnPath("xdg-open")) return false;
+    const pid_t pid = Spawn({"xdg-open", url});
+    if (pid < 0) return false;
+    for (int waited = 0; waited < 3000; waited += 20) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (r < 0) return true;
+        SDL_Delay(20);
+    }
+    pendingOpeners.push_back(pid);  // still busy (a browser in the foreground): taken as opened
+    return true;
+}
 
 std::string ExecutablePath() {
     char buffer[PATH_MAX + 1];

@@ -20,6 +20,8 @@ void ShutdownVideo();
 std::string VideoError();
 // Creates the game window (640 x 480 picture, full screen unless `windowed`); false on failure.
 bool CreateGameWindow(const char* title, bool windowed);
+// Gives the game window a square icon of ARGB pixels (rows top down).
+void SetWindowIcon(const uint32_t* argb, int size);
 // Hides and destroys the window; safe without a window.
 void DestroyGameWindow();
 bool HasGameWindow();

@@ -5,8 +5,10 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFI
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "install failed: ${result}")
 endif()
-foreach(file bin/vantrel-marivolant lib/vantrel-marivolant/marivo lib/vantrel-marivolant/marivo.gfx
-             lib/vantrel-marivolant/marivo.snd lib/vantrel-marivolant/marivo.html)
+foreach(file games/vantrel-marivolant lib/games/vantrel-marivolant/marivo
+             share/games/vantrel-marivolant/marivo.gfx share/games/vantrel-marivolant/marivo.snd
+             share/games/vantrel-marivolant/marivo.html share/man/man6/vantrel-marivolant.6.gz
+             share/doc/vantrel-marivolant/copyright)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "install tree lacks ${file}")
   endif()

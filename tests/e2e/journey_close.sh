@@ -24,19 +24,19 @@ to_game_and_hop() {
 
 for how in button term; do
   log "-- closed during a game ($how)"
-  rm -f "$PROG_DIR/marivo.ini"
+  rm -f "$SETTINGS_FILE"
   to_game_and_hop
   close_game $how
   wait_exit 15
   [ "$GAME_STATUS" -eq 0 ] || fail "closing during a game ($how) ended with status $GAME_STATUS"
-  dump_settings "$PROG_DIR/marivo.ini"
+  dump_settings "$SETTINGS_FILE"
   expect_setting HighscoreScore0 0 # no highscore entry after a close
   expect_setting HighscoreName0 ..........
 done
 
 for how in button term; do
   log "-- closed during a key capture ($how)"
-  rm -f "$PROG_DIR/marivo.ini"
+  rm -f "$SETTINGS_FILE"
   start_at_main_menu
   open_settings_page keys
   key Return # "Links" captures
@@ -49,7 +49,7 @@ for how in button term; do
   close_game $how
   wait_exit 15
   [ "$GAME_STATUS" -eq 0 ] || fail "closing during a capture ($how) ended with status $GAME_STATUS"
-  dump_settings "$PROG_DIR/marivo.ini"
+  dump_settings "$SETTINGS_FILE"
   expect_setting KeyLeft 65
   expect_setting KeyRight 39 # restored, not the waiting marker 254
   expect_setting KeyUp 38

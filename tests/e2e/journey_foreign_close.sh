@@ -11,8 +11,8 @@ start_xvfb
 # A settings file from a normal quit, to see that nothing breaks it.
 start_at_main_menu
 quit_from_main_menu
-cp "$PROG_DIR/marivo.ini" "$WORK/before.ini"
-written=$(stat -c '%i %y' "$PROG_DIR/marivo.ini") # replaced or written in place
+cp "$SETTINGS_FILE" "$WORK/before.ini"
+written=$(stat -c '%i %y' "$SETTINGS_FILE") # replaced or written in place
 
 for how in windowclose windowkill; do
   for round in 1 2 3; do
@@ -29,19 +29,19 @@ for how in windowclose windowkill; do
     if grep -E -m1 'Sanitizer|runtime error' "$GAME_ERR" >&2; then
       fail "xdotool $how (round $round): a sanitizer report on the way out"
     fi
-    dump_settings "$PROG_DIR/marivo.ini"
-    [ "$(stat -c %s "$PROG_DIR/marivo.ini")" -eq 599 ] || fail "xdotool $how: the settings file is not 599 bytes"
-    leftovers=$(find "$PROG_DIR" -name 'marivo.ini?*' | head -3)
+    dump_settings "$SETTINGS_FILE"
+    [ "$(stat -c %s "$SETTINGS_FILE")" -eq 599 ] || fail "xdotool $how: the settings file is not 599 bytes"
+    leftovers=$(find "$USER_DIR" -name 'marivo.ini?*' | head -3)
     [ -z "$leftovers" ] || fail "xdotool $how: half-written settings left behind: $leftovers"
     case $GAME_STATUS in
-      1) cmp -s "$WORK/before.ini" "$PROG_DIR/marivo.ini" ||
+      1) cmp -s "$WORK/before.ini" "$SETTINGS_FILE" ||
         fail "xdotool $how (round $round): the program ended unsaved (status 1) but the settings file changed" ;;
-      0) [ "$(stat -c '%i %y' "$PROG_DIR/marivo.ini")" != "$written" ] ||
+      0) [ "$(stat -c '%i %y' "$SETTINGS_FILE")" != "$written" ] ||
         fail "xdotool $how (round $round): status 0 without the settings file being written"
         log "the settings file was rewritten whole" ;;
       *) fail "xdotool $how (round $round): the program ended with status $GAME_STATUS" ;;
     esac
-    cp "$PROG_DIR/marivo.ini" "$WORK/before.ini"
-    written=$(stat -c '%i %y' "$PROG_DIR/marivo.ini") # replaced or written in place
+    cp "$SETTINGS_FILE" "$WORK/before.ini"
+    written=$(stat -c '%i %y' "$SETTINGS_FILE") # replaced or written in place
   done
 done

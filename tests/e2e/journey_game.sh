@@ -59,7 +59,7 @@ key Return
 wait_page main
 quit_from_main_menu
 
-dump_settings "$PROG_DIR/marivo.ini"
+dump_settings "$SETTINGS_FILE"
 expect_setting HighscoreName0 "Jörg Über"
 expect_setting HighscoreNameHex0 4AF6726720DC626572 # Windows-1252: ö F6, Ü DC
 expect_setting HighscoreLevel0 2
@@ -82,6 +82,6 @@ screen_same "$WORK/table.ppm" 148 180 344 140 ||
 key Escape
 wait_page main
 quit_from_main_menu
-dump_settings "$PROG_DIR/marivo.ini"
+dump_settings "$SETTINGS_FILE"
 expect_setting HighscoreName0 "Jörg Über"
 expect_setting HighscoreScore0 "$score"

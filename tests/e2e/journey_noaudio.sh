@@ -22,9 +22,9 @@ session() {
     { snap moves; fail "the frog does not move"; }
   leave_game_to_main_menu
   quit_from_main_menu
-  dump_settings "$PROG_DIR/marivo.ini"
+  dump_settings "$SETTINGS_FILE"
   expect_setting MasterVolume 9
-  rm "$PROG_DIR/marivo.ini"
+  rm "$SETTINGS_FILE"
 }
 
 # The machine's own audio (this machine has no sound card), and a driver that is not there.

@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_begin packs_missing
 command -v xwininfo >/dev/null || skip "xwininfo (x11-utils) is not installed"
 start_xvfb
-rm "$PROG_DIR/marivo.gfx" "$PROG_DIR/marivo.snd"
+rm "$DATA_DIR/marivo.gfx" "$DATA_DIR/marivo.snd"
 start_game
 
 sound_text='Etwas stimmt mit dem Soundfile nicht !'
@@ -37,6 +37,6 @@ mapfile -t lines < <(grep -F 'Fehler!' "$GAME_ERR")
 [ "${#lines[@]}" -eq 2 ] || fail "expected two messages, got: ${lines[*]}"
 [ "${lines[0]}" = "Fehler!: $sound_text" ] || fail "first message: ${lines[0]}"
 [ "${lines[1]}" = "Fehler!: $gfx_text" ] || fail "second message: ${lines[1]}"
-[ ! -e "$PROG_DIR/marivo.ini" ] || fail "settings written to the program folder"
-[ ! -e "$USER_DIR/marivo.ini" ] || fail "settings written to the user folder"
+[ -z "$(find "$WORK/prefix" -name 'marivo.ini*')" ] || fail "settings written to the program folder"
+[ ! -e "$SETTINGS_FILE" ] || fail "settings written to the user folder"
 [ -z "$(error_box)" ] || fail "a message box is still open"

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# A program folder the player cannot write (an installed game): the settings go to the
-# per-user folder and are read from there at the next start. Run as an unprivileged user,
-# since root writes anywhere.
+# An unpacked copy (packs beside the executable) in a folder the player cannot write: the
+# settings go to the per-user folder and are read from there at the next start. Run as an
+# unprivileged user, since root writes anywhere.
 source "$(dirname "$0")/lib.sh"
 e2e_begin readonly
 start_xvfb
+cp "$DATA_DIR"/marivo.* "$PROG_DIR"/
+rm -r "$DATA_DIR"
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || skip "setpriv is not installed"
   # The install tree stays root's (not writable for the player); the player owns home.
   chown -R 65534:65534 "$HOME" "$XDG_DATA_HOME"
-  chmod 755 "$WORK" "$WORK/prefix" "$WORK/prefix/bin" "$WORK/prefix/lib" "$PROG_DIR"
+  chmod 755 "$WORK" "$WORK/prefix" "$WORK/prefix/games" "$WORK/prefix/lib" "$WORK/prefix/lib/games" "$PROG_DIR"
   RUN_AS=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   setpriv --reuid=65534 --regid=65534 --clear-groups test -w "$PROG_DIR" &&
     fail "the program folder is writable for the player"

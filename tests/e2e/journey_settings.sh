@@ -76,7 +76,7 @@ key Escape
 wait_page main
 quit_from_main_menu
 
-dump_settings "$PROG_DIR/marivo.ini"
+dump_settings "$SETTINGS_FILE"
 expect_setting KeyLeft 65
 expect_setting KeyRight 68
 expect_setting KeyUp 87
@@ -114,7 +114,7 @@ wait_page settings
 key Escape
 wait_page main
 quit_from_main_menu
-dump_settings "$PROG_DIR/marivo.ini"
+dump_settings "$SETTINGS_FILE"
 expect_setting KeyLeft 65
 expect_setting MasterVolume 7
 expect_setting MenuMovement 2

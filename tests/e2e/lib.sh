@@ -55,11 +55,15 @@ e2e_begin() {
   rm -rf "$ART"
   mkdir -p "$ART" "$WORK/shots"
   cp -a "$E2E_PREFIX" "$WORK/prefix"
-  PROG_DIR=$WORK/prefix/lib/vantrel-marivolant
-  LAUNCHER=$WORK/prefix/bin/vantrel-marivolant
+  # The installed layout: executable, packs and launcher apart; the settings in the user's
+  # data folder only.
+  PROG_DIR=$WORK/prefix/lib/games/vantrel-marivolant
+  DATA_DIR=$WORK/prefix/share/games/vantrel-marivolant
+  LAUNCHER=$WORK/prefix/games/vantrel-marivolant
   export HOME=$WORK/home XDG_DATA_HOME=$WORK/data
   mkdir -p "$HOME" "$XDG_DATA_HOME"
   USER_DIR=$XDG_DATA_HOME/vantrel-marivolant
+  SETTINGS_FILE=$USER_DIR/marivo.ini
   trap e2e_cleanup EXIT
   log "work folder $WORK"
 }

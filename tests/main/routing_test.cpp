@@ -508,7 +508,7 @@ TEST_F(Routing, PlatformEventsReachTheProcedureAsTheirMessages) {
 }
 
 TEST_F(Routing, HelpOpensTheGermanDocumentBesideTheProgram) {
-    ProgramFolder = "/opt/Vantrel Marivolant/";
+    DataFolder = "/opt/Vantrel Marivolant/";
     FormCreate();
     ShowHelpContents();
     EXPECT_EQ(addresses, std::vector<std::string>{"file:///opt/Vantrel%20Marivolant/marivo.html"});
