@@ -25,9 +25,9 @@ const char* const kMakerLines[3] = {
     "Bilder und Kl\xE4nge: Eigenbau",
 };
 const char* const kNoticeLines[3] = {
-    "Dieses Spiel darf frei kopiert",
-    "und weitergegeben werden, wenn",
-    "nichts daran ver\xE4ndert wird.",
+    "Freie Software (MIT-Lizenz):",
+    "Benutzen, kopieren, ver\xE4ndern und",
+    "weitergeben ist erlaubt.",
 };
 
 namespace {

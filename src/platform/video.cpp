@@ -448,8 +448,11 @@ bool TakePending(Event& event) {
 
 // ---- Window and presentation ----
 
+void SetDesktopIdentity();
+
 bool InitVideo() {
     if (videoStarted) return true;
+    SetDesktopIdentity();
     SDL_SetHint(SDL_HINT_APP_NAME, "Vantrel Marivolant");
     // The menus let the screensaver run; a game keeps it away (InhibitScreensaver).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -493,10 +496,11 @@ void ShutdownVideo() {
 std::string VideoError() { return videoStarted ? SDL_GetError() : startFailure; }
 
 // The name docks and task switchers match against the desktop entry (StartupWMClass, the
-// Wayland app id); read when a window is made.
+// Wayland app id). SDL reads it from the environment when its video starts; a value the
+// player set stays.
 void SetDesktopIdentity() {
-    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kDesktopName);
-    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopName);
+    setenv("SDL_VIDEO_X11_WMCLASS", kDesktopName, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopName, 0);
 }
 
 void SetWindowIcon(const uint32_t* argb, int size) {
@@ -511,7 +515,6 @@ void SetWindowIcon(const uint32_t* argb, int size) {
 bool CreateGameWindow(const char* title, bool windowed) {
     if (!videoStarted) return false;
     if (window) return true;
-    SetDesktopIdentity();
     SDL_Rect usable{0, 0, 0, 0};
     const int scale =
         SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1280 && usable.h >= 960 ? 2 : 1;
