@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -46,19 +47,23 @@ struct Outcome {
     bool exited = false;  // ended by itself (not killed at the time limit)
     int code = -1;
     std::string errors;   // what it wrote to standard error
+    std::string output;   // what it wrote to standard output
 };
 
 // Runs `folder`/marivo with HOME inside the test folder; sends SIGTERM (what a desktop's
 // close does to SDL: a quit event) after `quitAfterMs` when that is not negative.
-Outcome RunMarivo(const test::TempFolder& temp, const std::string& folder, int quitAfterMs) {
+Outcome RunProgram(const test::TempFolder& temp, const std::string& exe,
+                   const std::vector<std::string>& args, int quitAfterMs) {
     const std::string errFile = temp.Path("stderr.txt");
+    const std::string outFile = temp.Path("stdout.txt");
     const std::string home = temp.Sub("home");
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, 0);
-        ::dup2(null, 1);
+        ::dup2(out, 1);
         ::dup2(err, 2);
         ::setenv("HOME", home.c_str(), 1);
         ::unsetenv("XDG_DATA_HOME");
@@ -67,8 +72,10 @@ Outcome RunMarivo(const test::TempFolder& temp, const std::string& folder, int q
         ::unsetenv("WAYLAND_DISPLAY");
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        const std::string exe = folder + "/marivo";
-        ::execl(exe.c_str(), exe.c_str(), "WINDOW", static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(exe.c_str(), argv.data());
         ::_exit(127);
     }
     Outcome outcome;
@@ -97,7 +104,12 @@ Outcome RunMarivo(const test::TempFolder& temp, const std::string& folder, int q
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     outcome.errors = ReadText(errFile);
+    outcome.output = ReadText(outFile);
     return outcome;
+}
+
+Outcome RunMarivo(const test::TempFolder& temp, const std::string& folder, int quitAfterMs) {
+    return RunProgram(temp, folder + "/marivo", {"WINDOW"}, quitAfterMs);
 }
 
 class Program : public ::testing::Test {
@@ -161,6 +173,79 @@ TEST_F(Program, WithPacksItRunsQuitsOnCloseAndReadsItsSettingsBack) {
     EXPECT_EQ(shell::SettingsRecord.HighscoreName[0].Get(), "Probelauf");
     EXPECT_EQ(shell::SettingsRecord.KeyLeft, 65);
     EXPECT_FALSE(Exists(UserFolder() + "/marivo.ini"));
+}
+
+// --help, --version and a wrong option answer at once: no display (there is none here, not
+// even the dummy driver's), no sound, no settings file.
+TEST_F(Program, OptionsAnswerWithoutDisplayOrSettings) {
+    CopyPacks();
+    struct Case {
+        const char* option;
+        int code;
+        const char* out;  // start of standard output
+        const char* err;  // part of standard error
+    };
+    const Case cases[] = {
+        {"--help", 0, "Aufruf: marivo [WINDOW] [NOMOUSE] [DODEBUG] [INTEGER]\n", ""},
+        {"--version", 0, "Vantrel Marivolant " VM_FULL_VERSION "\n", ""},
+        {"--fullscren", 2, "", "marivo: unbekannte Option \"--fullscren\"\n"},
+        {"-h", 2, "", "Aufruf: marivo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const Outcome run = RunProgram(temp, folder + "/marivo", {"WINDOW", c.option}, -1);
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.output.rfind(c.out, 0), 0u) << run.output;
+        if (*c.out == '\0') {
+            EXPECT_EQ(run.output, "");
+        }
+        EXPECT_NE(run.errors.find(c.err), std::string::npos) << run.errors;
+        if (*c.err == '\0') {
+            EXPECT_EQ(run.errors, "");
+        }
+        EXPECT_FALSE(Exists(folder + "/marivo.ini"));
+        EXPECT_FALSE(Exists(temp.Path("home") + "/.local"));
+    }
+}
+
+// The installed layout, in a prefix this test (maybe root) can write everywhere: the settings
+// still go to the player's data folder only, and come back from there.
+TEST_F(Program, AnInstalledGameWritesSettingsOnlyToThePlayersFolder) {
+    const std::string program = temp.Path("usr/lib/games/vantrel-marivolant");
+    const std::string data = temp.Path("usr/share/games/vantrel-marivolant");
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(data);
+    ASSERT_TRUE(Copy(kBuildDir + "/marivo", program + "/marivo"));
+    for (const char* name : {"marivo.gfx", "marivo.snd"}) {
+        ASSERT_TRUE(Copy(kBuildDir + "/" + name, data + "/" + name)) << name;
+    }
+    const Outcome first = RunMarivo(temp, program, 1500);
+    ASSERT_TRUE(first.exited) << first.errors;
+    EXPECT_EQ(first.code, 0) << first.errors;
+    EXPECT_EQ(first.errors.find("Fehler"), std::string::npos) << first.errors;
+    EXPECT_FALSE(Exists(program + "/marivo.ini"));
+    EXPECT_FALSE(Exists(data + "/marivo.ini"));
+    const std::string ini = UserFolder() + "/marivo.ini";
+    ASSERT_TRUE(Exists(ini));
+
+    // A highscore put into the player's file is what the next run reads and keeps.
+    shell::ProgramFolder = UserFolder() + "/";
+    shell::WindowsFolder = shell::ProgramFolder;
+    shell::LoadSettings();
+    ASSERT_EQ(shell::SettingsMissing, 0);
+    EXPECT_EQ(shell::SettingsRecord.FolderText.Get(), UserFolder() + "/");
+    shell::SettingsRecord.HighscoreScore[0] = 815;
+    shell::SaveSettings();
+    const Outcome second = RunMarivo(temp, program, 1500);
+    ASSERT_TRUE(second.exited) << second.errors;
+    EXPECT_EQ(second.code, 0) << second.errors;
+    std::memset(&shell::SettingsRecord, 0, sizeof shell::SettingsRecord);
+    shell::LoadSettings();
+    ASSERT_EQ(shell::SettingsMissing, 0);
+    EXPECT_EQ(int32_t{shell::SettingsRecord.HighscoreScore[0]}, 815);
+    EXPECT_FALSE(Exists(program + "/marivo.ini"));
+    EXPECT_FALSE(Exists(data + "/marivo.ini"));
 }
 
 }  // namespace

@@ -515,6 +515,30 @@ TEST_F(Routing, HelpOpensTheGermanDocumentBesideTheProgram) {
     EXPECT_EQ(FileUrl("/a/M\xC3\xBC#1?.html"), "file:///a/M%C3%BC%231%3F.html");
 }
 
+std::vector<std::string> notes;  // what was shown to the player
+void RecordNote(const char* title, const char* text) { notes.push_back(std::string(title) + "|" + text); }
+bool NoBrowser(const std::string& url) {
+    addresses.push_back(url);
+    return false;
+}
+
+TEST_F(Routing, HelpWithoutABrowserSaysWhereTheDocumentIs) {
+    DataFolder = "/usr/share/games/vantrel-marivolant/";
+    FormCreate();
+    notes.clear();
+    ShowNote = RecordNote;
+    ShowHelpContents();
+    EXPECT_TRUE(notes.empty());  // the opener took it
+
+    OpenAddress = NoBrowser;
+    ShowHelpContents();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].rfind("Hilfe|", 0), 0u) << notes[0];
+    EXPECT_NE(notes[0].find("\r/usr/share/games/vantrel-marivolant/marivo.html"), std::string::npos)
+        << notes[0];
+    ShowNote = platform::ShowMessageBox;
+}
+
 TEST(ErrorHandler, TakesEverythingDownAndShowsTheMessage) {
     ::unsetenv("DISPLAY");  // the box returns at once; the text also goes to standard error
     routs::OpenPicturePack(std::string(VM_BUILD_DIR) + "/marivo.gfx");

@@ -1,10 +1,13 @@
 // Command-line switches and the two folders.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/shell.h"
+#include "tempfolder.h"
 
 namespace {
 
@@ -69,6 +72,84 @@ TEST(Folders, TheSecondFolderFallsBackToTheProgramFolder) {
     EXPECT_EQ(shell::SecondFolder(just255, program), just255);
     EXPECT_EQ(shell::SecondFolder("/home/u/.local/share/vm", program), "/home/u/.local/share/vm/");
     EXPECT_EQ(shell::SecondFolder("/home/u/.local/share/vm/", program), "/home/u/.local/share/vm/");
+}
+
+// A file named `name` in `folder` (created with its parents).
+void Touch(const std::string& folder, const char* name) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/" + name) << "x";
+}
+
+TEST(Folders, AnInstalledGameKeepsItsSettingsOnlyInTheUserFolder) {
+    test::TempFolder temp;
+    const std::string prefix = temp.Path("usr");
+    const std::string program = prefix + "/lib/games/vantrel-marivolant/";
+    const std::string data = prefix + "/share/games/vantrel-marivolant/";
+    const std::string user = temp.Path("home/.local/share/vantrel-marivolant/");
+    std::filesystem::create_directories(program);
+
+    // No packs anywhere: a portable copy as before, which then reports the missing packs.
+    shell::FolderChoice c = shell::ChooseFolders(program, user);
+    EXPECT_FALSE(c.installed);
+    EXPECT_EQ(c.program, program);
+    EXPECT_EQ(c.second, user);
+    EXPECT_EQ(c.data, program);
+
+    // Packs in the installed data folder: settings in the user folder, whichever is tried.
+    Touch(data, "marivo.gfx");
+    c = shell::ChooseFolders(program, user);
+    EXPECT_TRUE(c.installed);
+    EXPECT_EQ(c.program, user);
+    EXPECT_EQ(c.second, user);
+    EXPECT_EQ(c.data, std::filesystem::canonical(data).string() + "/");
+
+    // Without a user folder the settings go to no folder at all, never beside the program.
+    c = shell::ChooseFolders(program, "");
+    EXPECT_TRUE(c.installed);
+    EXPECT_EQ(c.program, "/dev/null/");
+    EXPECT_EQ(c.second, "/dev/null/");
+
+    // Packs beside the executable win: an unpacked copy keeps today's order.
+    Touch(program, "marivo.gfx");
+    c = shell::ChooseFolders(program, user);
+    EXPECT_FALSE(c.installed);
+    EXPECT_EQ(c.program, program);
+    EXPECT_EQ(c.second, user);
+    EXPECT_EQ(c.data, program);
+}
+
+TEST(CommandLine, OptionsAreHelpVersionOrAnError) {
+    struct Case {
+        std::vector<const char*> words;
+        shell::CommandLineAction action;
+        const char* offending;
+    };
+    using A = shell::CommandLineAction;
+    const Case cases[] = {
+        {{}, A::Play, ""},
+        {{"WINDOW", "nomouse", "/x", "junk"}, A::Play, ""},
+        {{"--help"}, A::Help, ""},
+        {{"WINDOW", "--version"}, A::Version, ""},
+        {{"--fullscren"}, A::Unknown, "--fullscren"},
+        {{"-h"}, A::Unknown, "-h"},
+        {{"--HELP"}, A::Unknown, "--HELP"},
+        {{"-"}, A::Unknown, "-"},
+        {{"--bad", "--help"}, A::Unknown, "--bad"},  // the first option decides
+        {{"--help", "--bad"}, A::Help, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"marivo"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        SCOPED_TRACE(c.words.empty() ? "(none)" : c.words[0]);
+        std::string offending;
+        EXPECT_EQ(shell::CheckCommandLine(static_cast<int>(argv.size()), argv.data(), offending),
+                  c.action);
+        EXPECT_EQ(offending, c.offending);
+    }
+    const std::string usage = shell::UsageText();
+    for (const char* word : {"WINDOW", "NOMOUSE", "DODEBUG", "INTEGER", "--help", "--version",
+                             "F1", "vantrel-marivolant/"})
+        EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
 TEST(Folders, PictureHoldersFollowThePackOrder) {
