@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with the address and undefined-behaviour sanitizers in build-asan/ and runs
-# the whole test suite there, the end-to-end journeys of the installed program included.
+# the whole test suite there, the end-to-end journeys of the installed program included (the
+# package check runs in the normal suite only: a package holds the normal build).
 # SANITIZE_E2E=0 leaves the journeys out; SANITIZE_CTEST_ARGS adds ctest arguments to both runs
 # (for instance "-R Corpus").
 set -euo pipefail
@@ -18,7 +19,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/robustness/lsan-sup
 # them, so the slower sanitized program keeps its pace. Both parts run; either failing fails.
 status=0
 # shellcheck disable=SC2086  # the extra arguments are words on purpose
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -LE e2e ${SANITIZE_CTEST_ARGS:-} || status=1
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -LE 'e2e|package' ${SANITIZE_CTEST_ARGS:-} || status=1
 if [ "${SANITIZE_E2E:-1}" != 0 ]; then
   # shellcheck disable=SC2086
   ctest --test-dir build-asan --output-on-failure -j4 -L e2e ${SANITIZE_CTEST_ARGS:-} || status=1
