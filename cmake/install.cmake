@@ -68,6 +68,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # and the web address.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Message boxes where SDL's own cannot draw (a desktop without the core X fonts).
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zenity")
 # Stripped for the package; the symbols stay in the build tree.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
