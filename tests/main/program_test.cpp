@@ -52,8 +52,10 @@ struct Outcome {
 
 // Runs `folder`/marivo with HOME inside the test folder; sends SIGTERM (what a desktop's
 // close does to SDL: a quit event) after `quitAfterMs` when that is not negative.
+// `env` holds NAME=value pairs set last, over the headless defaults.
 Outcome RunProgram(const test::TempFolder& temp, const std::string& exe,
-                   const std::vector<std::string>& args, int quitAfterMs) {
+                   const std::vector<std::string>& args, int quitAfterMs,
+                   const std::vector<std::string>& env = {}) {
     const std::string errFile = temp.Path("stderr.txt");
     const std::string outFile = temp.Path("stdout.txt");
     const std::string home = temp.Sub("home");
@@ -72,6 +74,10 @@ Outcome RunProgram(const test::TempFolder& temp, const std::string& exe,
         ::unsetenv("WAYLAND_DISPLAY");
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const std::string& e : env) {
+            const size_t eq = e.find('=');
+            ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
         std::vector<char*> argv{const_cast<char*>(exe.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -246,6 +252,29 @@ TEST_F(Program, AnInstalledGameWritesSettingsOnlyToThePlayersFolder) {
     EXPECT_EQ(int32_t{shell::SettingsRecord.HighscoreScore[0]}, 815);
     EXPECT_FALSE(Exists(program + "/marivo.ini"));
     EXPECT_FALSE(Exists(data + "/marivo.ini"));
+}
+
+// Where SDL's box cannot show (here: a display that does not answer, no zenity), the message still
+// reaches the desktop through a helper dialog; a stand-in xmessage records what it was given.
+TEST_F(Program, AMessageSDLCannotShowGoesToAHelperDialog) {
+    const std::string bin = temp.Sub("bin");
+    const std::string record = temp.Path("dialog.txt");
+    {
+        std::ofstream script(bin + "/xmessage");
+        script << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done >>" << record << "\n";
+    }
+    ASSERT_EQ(::chmod((bin + "/xmessage").c_str(), 0755), 0);
+    const Outcome run = RunProgram(temp, folder + "/marivo", {"WINDOW"}, -1,
+                                   {"DISPLAY=:4711", "PATH=" + bin});
+    ASSERT_TRUE(run.exited) << run.errors;
+    EXPECT_NE(run.code, 0);
+    const std::string shown = ReadText(record);
+    const size_t sound = shown.find("Fehler!\nEtwas stimmt mit dem Soundfile nicht !\n");
+    const size_t pictures = shown.find("Fehler!\nIch kann die Grafiken nicht laden !\n");
+    ASSERT_NE(sound, std::string::npos) << shown;
+    ASSERT_NE(pictures, std::string::npos) << shown;
+    EXPECT_LT(sound, pictures);
+    EXPECT_NE(run.errors.find("Fehler!: Ich kann die Grafiken nicht laden !\n"), std::string::npos);
 }
 
 }  // namespace

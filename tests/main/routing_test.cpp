@@ -540,7 +540,9 @@ TEST_F(Routing, HelpWithoutABrowserSaysWhereTheDocumentIs) {
 }
 
 TEST(ErrorHandler, TakesEverythingDownAndShowsTheMessage) {
-    ::unsetenv("DISPLAY");  // the box returns at once; the text also goes to standard error
+    // Without a display only standard error carries the text (no box, no helper dialog).
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
     routs::OpenPicturePack(std::string(VM_BUILD_DIR) + "/marivo.gfx");
     soundfx::LoadSoundPack(std::string(VM_BUILD_DIR) + "/marivo.snd", false);
     ASSERT_EQ(routs::PicturePackState, 2) << "build the packs first";
