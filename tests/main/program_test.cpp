@@ -254,8 +254,8 @@ TEST_F(Program, AnInstalledGameWritesSettingsOnlyToThePlayersFolder) {
     EXPECT_FALSE(Exists(data + "/marivo.ini"));
 }
 
-// Where SDL's box cannot show (here: a display that does not answer, no zenity), the message still
-// reaches the desktop through a helper dialog; a stand-in xmessage records what it was given.
+// Where SDL's box cannot show (here: a display that does not answer, and no zenity), the
+// message still reaches the desktop through a helper dialog; a stand-in xmessage records it.
 TEST_F(Program, AMessageSDLCannotShowGoesToAHelperDialog) {
     const std::string bin = temp.Sub("bin");
     const std::string record = temp.Path("dialog.txt");
