@@ -8,7 +8,7 @@ source "$(dirname "$0")/wayout.sh"
 start_xvfb
 
 log "-- the system at 40 %"
-rm -f "$PROG_DIR/marivo.ini"
+rm -f "$SETTINGS_FILE"
 set_mixer 26214
 wayout_start
 # Step 4 would be 26217, three above the system's level: step 3 it is.
@@ -25,7 +25,7 @@ quit_from_main_menu
 [ "$(mixer)" = "26214 26214" ] || fail "the mixer holds '$(mixer)' after the quit"
 # The game collects its helper at the end: nothing is left, not even a finished process.
 ! kill -0 "$watcher" 2>/dev/null || fail "the watcher outlived the game ($(grep State /proc/"$watcher"/status))"
-dump_settings "$PROG_DIR/marivo.ini"
+dump_settings "$SETTINGS_FILE"
 expect_setting MasterVolume 3
 
 log "-- the next start keeps the stored step"
@@ -36,8 +36,8 @@ quit_from_main_menu
 [ "$(mixer)" = "60000 60000" ] || fail "the mixer holds '$(mixer)' after the quit"
 
 log "-- no system control"
-rm -f "$PROG_DIR/marivo.ini" "$MIXER"
+rm -f "$SETTINGS_FILE" "$MIXER"
 wayout_start
 quit_from_main_menu
-dump_settings "$PROG_DIR/marivo.ini"
+dump_settings "$SETTINGS_FILE"
 expect_setting MasterVolume 10

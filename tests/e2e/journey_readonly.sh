@@ -5,8 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin readonly
 start_xvfb
-cp "$DATA_DIR"/marivo.* "$PROG_DIR"/
-rm -r "$DATA_DIR"
+make_portable
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || skip "setpriv is not installed"
   # The install tree stays root's (not writable for the player); the player owns home.

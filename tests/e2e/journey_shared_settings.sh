@@ -6,11 +6,12 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin shared_settings
 start_xvfb
+make_portable
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || fail "setpriv is not installed"
   PLAYER=65534
   chown -R $PLAYER:$PLAYER "$HOME" "$XDG_DATA_HOME"
-  chmod 755 "$WORK" "$WORK/prefix" "$WORK/prefix/bin" "$WORK/prefix/lib" "$PROG_DIR"
+  chmod 755 "$WORK" "$WORK/prefix" "$WORK/prefix/games" "$WORK/prefix/lib" "$WORK/prefix/lib/games" "$PROG_DIR"
   RUN_AS=(setpriv --reuid=$PLAYER --regid=$PLAYER --clear-groups)
 else
   PLAYER=$(id -u)
@@ -65,7 +66,7 @@ log "-- marivo.ini is a link"
 chmod u+w "$PROG_DIR"
 mkdir -p "$WORK/shared"
 mv "$PROG_DIR/marivo.ini" "$WORK/shared/marivo.ini"
-ln -s ../../../shared/marivo.ini "$PROG_DIR/marivo.ini"
+ln -s ../../../../shared/marivo.ini "$PROG_DIR/marivo.ini"
 [ -f "$PROG_DIR/marivo.ini" ] || fail "the link does not reach the file"
 chown -R $PLAYER "$WORK/shared"
 chown -h $PLAYER "$PROG_DIR/marivo.ini"

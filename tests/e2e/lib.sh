@@ -68,6 +68,13 @@ e2e_begin() {
   log "work folder $WORK"
 }
 
+# Turns the journey's install tree into an unpacked copy: the packs and the help beside the
+# executable, which then keeps its settings in its own folder when it may.
+make_portable() {
+  cp "$DATA_DIR"/marivo.* "$PROG_DIR"/
+  rm -r "$DATA_DIR"
+}
+
 # Kills what this journey started (by the recorded ids only), keeps the evidence of a failure.
 e2e_cleanup() {
   local rc=$?

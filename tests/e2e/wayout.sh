@@ -114,7 +114,7 @@ way_out() {
   local state=$1 way=$2 sent graceful=1
   NOTES=
   case $way in kill|segv|abrt|term-twice) graceful=0 ;; esac
-  cp "$GOLDEN_INI" "$PROG_DIR/marivo.ini"
+  cp "$GOLDEN_INI" "$SETTINGS_FILE"
   set_mixer "$SYSTEM"
   INHERIT_IGNORED=0
   [ "$way" = int-ignored ] && INHERIT_IGNORED=1
@@ -152,14 +152,14 @@ way_out() {
     BACK_MS="not back ($(mixer))"
   fi
   local whole="settings whole"
-  if ! "$DUMP_TOOL" "$PROG_DIR/marivo.ini" >"$WORK/dump.txt" || [ "$(setting MasterVolume)" != "$PLAYER_STEP" ]; then
+  if ! "$DUMP_TOOL" "$SETTINGS_FILE" >"$WORK/dump.txt" || [ "$(setting MasterVolume)" != "$PLAYER_STEP" ]; then
     broken "$state/$way: the settings file is not whole"
     whole="settings damaged"
   fi
   if [ "$graceful" = 1 ] && [ "$GAME_STATUS" -ne 0 ]; then
     broken "$state/$way: a quit ended with status $GAME_STATUS"
   fi
-  [ -z "$(find "$PROG_DIR" -name 'marivo.ini.*')" ] || broken "$state/$way: temporary files left"
+  [ -z "$(find "$USER_DIR" -name 'marivo.ini.*')" ] || broken "$state/$way: temporary files left"
   sleep 0.3
   local left
   left=$(leftover_watchers)
@@ -174,13 +174,13 @@ way_out() {
 make_golden_ini() {
   GOLDEN_INI=$WORK/golden.ini
   if [ -n "${WAYOUT_GOLDEN:-}" ]; then cp "$WAYOUT_GOLDEN" "$GOLDEN_INI"; return 0; fi
-  rm -f "$PROG_DIR/marivo.ini"
+  rm -f "$SETTINGS_FILE"
   set_mixer 32770
   wayout_start
   [ "$(mixer)" = "32770 32770" ] || fail "a first start changed the system level 32770 to '$(mixer)'"
   quit_from_main_menu
   [ "$(mixer)" = "32770 32770" ] || fail "the mixer holds '$(mixer)' after the first quit"
-  dump_settings "$PROG_DIR/marivo.ini"
+  dump_settings "$SETTINGS_FILE"
   expect_setting MasterVolume "$PLAYER_STEP"
-  cp "$PROG_DIR/marivo.ini" "$GOLDEN_INI"
+  cp "$SETTINGS_FILE" "$GOLDEN_INI"
 }
