@@ -16,10 +16,12 @@
 #include "soundfx/sound.h"
 #include "soundfx/soundpack.h"
 
+#ifdef VM_WINDOW_ICON
 namespace {
 // The window icon (kWindowIconSize, kWindowIconPixels), drawn by the picture generator.
 #include "window_icon.inc"
 }  // namespace
+#endif
 
 namespace shell {
 
@@ -257,7 +259,9 @@ void CreateGameWindow(int16_t width, int16_t height) {
                      platform::VideoError().c_str());
         return;
     }
+#ifdef VM_WINDOW_ICON
     platform::SetWindowIcon(kWindowIconPixels, kWindowIconSize);
+#endif
 }
 
 void FormCreate() {
