@@ -21,6 +21,8 @@ test_packages=(
   clang libclang-rt-14-dev
   # headless end-to-end runs; SDL's X11 message box draws with the core X fonts
   xvfb xauth xdotool x11-utils imagemagick xfonts-base
+  # full screen under a window manager
+  openbox
   # the Debian package and its checks (dpkg-shlibdeps, lintian, desktop entry, metainfo)
   dpkg-dev file lintian desktop-file-utils appstream
   # the browser build and its headless run
