@@ -160,7 +160,8 @@ std::string UsageText() {
            "Einstellungen und Highscores (marivo.ini):\n"
            "  installiert: nur in $XDG_DATA_HOME/vantrel-marivolant/\n"
            "               (sonst ~/.local/share/vantrel-marivolant/)\n"
-           "  ausgepackt:  im Programmordner, wenn er beschreibbar ist, sonst dort\n";
+           "  ausgepackt:  im Programmordner, wenn er beschreibbar ist,\n"
+           "               sonst im Datenordner oben\n";
 }
 
 void ParseCommandLine(int argc, const char* const* argv) {
