@@ -483,6 +483,7 @@ def run_journey(page, url, site, shots):
         fail("the key binding page did not change")
     page.key("Escape")
     page.wait_rest(10, "the settings page")
+    sound_page = set_volumes(page, shots)
     page.key("Escape")
     page.wait_rest(10, "the main menu")
 
@@ -552,17 +553,21 @@ def run_journey(page, url, site, shots):
              (frames2 - frames1, page.eval("!!Module.vmAudioNode")))
     print("web journey: a hidden tab stops the game and its sound; they come back with it")
 
-    # Leaving the game: its points beat the empty table, the name is typed with an umlaut and
-    # kept in the stored settings.
+    # The game played to its end: the figure waits on its pad until the pad sinks, life after
+    # life, until "Game Over"; a key leaves to the highscores. Its points beat the empty table,
+    # the name is typed with an umlaut and kept in the stored settings.
+    play_to_game_over(page, shots)
     stored = page.eval("Module.vmSettingsStored || 0")
-    page.key("Escape")
+    page.key("Enter")
     page.wait_rest(15, "the highscore page")
+    if shots:
+        page.screenshot(os.path.join(shots, "name-entry.png"))
     for _ in range(20):
         page.key("Backspace", hold=0.03)
     for ch in "J\u00f6rg":
         page.type_character(ch)
     page.key("Enter")
-    page.wait_rest(15, "the highscores after the entry")
+    entered = page.wait_rest(15, "the highscores after the entry")
     if shots:
         page.screenshot(os.path.join(shots, "highscores.png"))
     page.wait_for("(Module.vmSettingsStored || 0) > %d" % stored, 10, "the highscore to be stored")
@@ -570,6 +575,8 @@ def run_journey(page, url, site, shots):
     if b"\x04J\xf6rg" not in descrambled(record):
         fail("the typed name is not in the stored settings")
     print("web journey: a highscore entry typed as 'J\u00f6rg' is in the stored settings")
+    page.key("Escape")
+    page.wait_rest(10, "the main menu after the highscores")
 
     # After a reload the changed setting is there: the page shows it as it was left. On the
     # way the time from the page's start to the whole main menu on the canvas is measured.
@@ -583,6 +590,28 @@ def run_journey(page, url, site, shots):
     if differ != 0 or differ_from_default == 0:
         fail("the changed setting did not survive the reload")
     print("web journey: the changed setting survived the reload")
+    page.key("Escape")
+    page.wait_rest(10, "the settings page after the reload")
+    page.key("ArrowDown")
+    page.key("ArrowDown")
+    page.key("Enter")
+    if differing_box(sound_page, page.wait_rest(10, "the sound page after the reload"))[1]:
+        fail("the volumes did not survive the reload")
+    page.key("Escape")
+    page.wait_rest(10, "the settings page")
+    page.key("Escape")
+    page.wait_rest(10, "the main menu")
+    page.key("ArrowDown")
+    page.key("Enter")
+    shown_again = page.wait_rest(10, "the highscores after the reload")
+    if shots:
+        page.screenshot(os.path.join(shots, "highscores-reloaded.png"))
+    box, count = differing_box(entered, shown_again)
+    if count:
+        fail("the highscores page differs after the reload (box %s)" % (box,))
+    page.key("Escape")
+    page.wait_rest(10, "the main menu")
+    print("web journey: the volumes and the highscores page survived the reload")
 
     # A damaged stored file gives the defaults, as on the desktop. The database is changed
     # behind the program's back, so the running program does not write it again.
@@ -649,6 +678,111 @@ def run_journey(page, url, site, shots):
     print("web journey: load to first frame %.0f ms; marivo.js + marivo.wasm %d bytes (%.0f KB); "
           "%.1f game frames a second (half seconds %.1f..%.1f)"
           % (first_frame_ms, size, size / 1024, rate, rates[0], rates[-1]))
+
+
+def peak_over(page, seconds):
+    """The loudest sample of the game's own output over the next `seconds`."""
+    page.eval("Module.vmAudioPeak = 0")
+    time.sleep(seconds)
+    return page.eval("Module.vmAudioPeak || 0")
+
+
+# The three rows of the sound page, their new steps (down from the default 10) and the record
+# offsets that keep them.
+VOLUMES = (("Gesamt", 6, 7), ("Meer", 4, 10), ("Sound", 3, 8))
+
+
+def set_volumes(page, shots):
+    """On "Sound und Musik" each volume is turned down; the game's output gets quieter at once
+    and the steps are stored. Returns the page's picture (first row selected) as it was left."""
+    page.key("ArrowDown")
+    page.key("ArrowDown")
+    page.key("Enter")
+    page.wait_rest(10, "the sound page")
+    stored = page.eval("Module.vmSettingsStored || 0")
+    for row, (name, step, _) in enumerate(VOLUMES):
+        if row:
+            page.key("ArrowDown")
+        loud = peak_over(page, 1.5)
+        for _ in range(10 - step):
+            page.key("ArrowLeft", hold=0.03)
+        quiet = peak_over(page, 1.5)
+        print("web journey: \"%s\" 10 -> %d: output peak %d -> %d" % (name, step, loud, quiet))
+        if loud == 0 or quiet == 0 or quiet * 10 > loud * 9:
+            fail("\"%s\" did not turn the output down (peak %d -> %d)" % (name, loud, quiet))
+    page.key("ArrowUp")
+    page.key("ArrowUp")
+    picture = page.wait_rest(10, "the sound page with the new volumes")
+    if shots:
+        page.screenshot(os.path.join(shots, "volumes.png"))
+    page.wait_for("(Module.vmSettingsStored || 0) > %d" % stored, 10, "the volumes to be stored")
+    record = descrambled(bytes(page.eval("Array.from(Module.FS.readFile('/settings/marivo.ini'))")))
+    kept = [record[offset] for _, _, offset in VOLUMES]
+    if kept != [step for _, step, _ in VOLUMES]:
+        fail("the stored volumes are %s" % kept)
+    page.key("Escape")
+    page.wait_rest(10, "the settings page")
+    return picture
+
+
+def banner(picture):
+    """The white text in the middle of the field by its top row: "Bereit ?" from about 196,
+    "Game Over" from about 208, the start hint from 216; None without one."""
+    for y in range(186, 236):
+        n = 0
+        for x in range(296, 344):
+            r, g, b = rgb(picture, x, y)
+            n += r >= 0xC0 and g >= 0xC0 and b >= 0xC0
+        if n >= 3:
+            return "ready" if y < 202 else "over" if y < 213 else "ready"
+    return None
+
+
+def still_banner(page):
+    """The banner once the field stands still without the figure for 0.8 s (a transition
+    revealing "Bereit ?" can look like "Game Over" for a moment); "Bereit ?" wins."""
+    first = page.canvas()
+    seen = []
+    for _ in range(8):
+        time.sleep(0.1)
+        now = page.canvas()
+        if now[:W * 180 * 4] != first[:W * 180 * 4] or figure_centre(now):
+            return None
+        seen.append(banner(now))
+    if "ready" in seen:
+        return "ready"
+    return "over" if seen.count("over") >= 2 else None
+
+
+def play_to_game_over(page, shots):
+    """Lets the figure sit on its pad until the pad sinks under it; after each lost life a
+    direction key brings it onto the start pad again. Returns when "Game Over" shows."""
+    started = time.time()
+    lives_lost = 0
+    end = started + 240
+    while time.time() < end:
+        state = still_banner(page)
+        if state == "over":
+            break
+        if state == "ready":
+            lives_lost += 1
+            page.key("w", hold=0.12)
+        time.sleep(0.2)
+    else:
+        fail("no \"Game Over\" within four minutes (%d lives lost)" % lives_lost)
+    over = page.canvas()
+    if shots:
+        page.screenshot(os.path.join(shots, "game-over.png"))
+    # "Game Over" blinks: the banner comes and goes while the field stays still.
+    blinks = set()
+    for _ in range(20):
+        blinks.add(banner(page.canvas()))
+        time.sleep(0.1)
+    if blinks != {"over", None}:
+        fail("\"Game Over\" does not blink on the canvas (%s)" % sorted(map(str, blinks)))
+    print("web journey: \"Game Over\" on the canvas after %.0f s and %d more starts on the pad"
+          % (time.time() - started, lives_lost))
+    return over
 
 
 # Makes the page believe it was hidden or shown again, and tells it as the browser would.

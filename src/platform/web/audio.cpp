@@ -53,14 +53,17 @@ EM_JS(int, vm_audio_open, (int rate, int frames), {
             Module.vmAudioBlocks = (Module.vmAudioBlocks || 0) + 1;
             if (!ptr) { left.fill(0); right.fill(0); return; }
             var pcm = new Int16Array(HEAPU8.buffer, ptr, n * 2);
-            var heard = false;
+            var peak = 0;
             for (var i = 0; i < n; i++) {
-                left[i] = pcm[2 * i] / 32768;
-                right[i] = pcm[2 * i + 1] / 32768;
-                heard = heard || pcm[2 * i] !== 0 || pcm[2 * i + 1] !== 0;
+                var l = pcm[2 * i], r = pcm[2 * i + 1];
+                left[i] = l / 32768;
+                right[i] = r / 32768;
+                peak = Math.max(peak, l < 0 ? -l : l, r < 0 ? -r : r);
             }
-            // Blocks that carried sound, for the page's tests.
-            if (heard) Module.vmAudioHeard = (Module.vmAudioHeard || 0) + 1;
+            // Blocks that carried sound and the loudest sample since a test last cleared it,
+            // so the page's tests can hear what the volumes do to the output.
+            if (peak > 0) Module.vmAudioHeard = (Module.vmAudioHeard || 0) + 1;
+            Module.vmAudioPeak = Math.max(Module.vmAudioPeak || 0, peak);
         };
         node.connect(context.destination);
         Module.vmAudioNode = node;
