@@ -45,6 +45,6 @@ case "$mode" in
     echo "Playing at http://127.0.0.1:8000/ (Ctrl+C ends)"
     exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site ;;
   test)
-    exec python3 tests/web/journey.py build-web/site ;;
+    exec python3 tests/web/journey.py build-web/site "${@:2}" ;;
   *) echo "usage: $0 [serve|test]" >&2; exit 2 ;;
 esac

@@ -209,7 +209,7 @@ class Page:
             "ArrowUp": ("ArrowUp", 38, ""), "ArrowDown": ("ArrowDown", 40, ""),
             "ArrowLeft": ("ArrowLeft", 37, ""), "ArrowRight": ("ArrowRight", 39, ""), "F1": ("F1", 112, ""), "F11": ("F11", 122, ""),
             "Backspace": ("Backspace", 8, ""),
-            "w": ("KeyW", 87, "w"), "d": ("KeyD", 68, "d")}
+            "w": ("KeyW", 87, "w"), "d": ("KeyD", 68, "d"), "p": ("KeyP", 80, "p")}
 
     def key(self, name, hold=0.08, modifiers=0):
         code, vk, text = self.KEYS[name]
@@ -552,6 +552,17 @@ def run_journey(page, url, site, shots):
         fail("the game did not come back with the tab (%d frames, sound %s)" %
              (frames2 - frames1, page.eval("!!Module.vmAudioNode")))
     print("web journey: a hidden tab stops the game and its sound; they come back with it")
+    # Back on the tab the game waits in its pause, as after going to the background.
+    end = time.time() + 10
+    while time.time() < end and still_banner(page) != "pause":
+        time.sleep(0.2)
+    if time.time() >= end:
+        now = page.canvas()
+        if shots:
+            page.screenshot(os.path.join(shots, "not-paused.png"))
+        fail("the game is not paused after the tab came back (banner %s, figure %s)"
+             % (banner(now), figure_centre(now)))
+    page.key("p")
 
     # The game played to its end: the figure waits on its pad until the pad sinks, life after
     # life, until "Game Over"; a key leaves to the highscores. Its points beat the empty table,
@@ -606,9 +617,9 @@ def run_journey(page, url, site, shots):
     shown_again = page.wait_rest(10, "the highscores after the reload")
     if shots:
         page.screenshot(os.path.join(shots, "highscores-reloaded.png"))
-    box, count = differing_box(entered, shown_again)
+    where, count = differing_box(entered, shown_again)
     if count:
-        fail("the highscores page differs after the reload (box %s)" % (box,))
+        fail("the highscores page differs after the reload (box %s)" % (where,))
     page.key("Escape")
     page.wait_rest(10, "the main menu")
     print("web journey: the volumes and the highscores page survived the reload")
@@ -734,7 +745,12 @@ def banner(picture):
             r, g, b = rgb(picture, x, y)
             n += r >= 0xC0 and g >= 0xC0 and b >= 0xC0
         if n >= 3:
-            return "ready" if y < 202 else "over" if y < 213 else "ready"
+            if y < 202 or y >= 213:
+                return "ready"
+            # The pause text starts at the same height but reaches much further left.
+            wide = any(min(rgb(picture, x, yy)) >= 0xC0 for yy in range(y, y + 8)
+                       for x in range(150, 250))
+            return "pause" if wide else "over"
     return None
 
 
@@ -746,30 +762,53 @@ def still_banner(page):
     for _ in range(8):
         time.sleep(0.1)
         now = page.canvas()
-        if now[:W * 180 * 4] != first[:W * 180 * 4] or figure_centre(now):
+        if now[:W * 180 * 4] != first[:W * 180 * 4] or figure_shown(now):
             return None
         seen.append(banner(now))
     if "ready" in seen:
         return "ready"
+    if "pause" in seen:
+        return "pause"
     return "over" if seen.count("over") >= 2 else None
 
 
+def figure_shown(picture):
+    """Whether the whole figure is on the field: a few lit pads share its colours, never as
+    many pixels as the figure has (some 750 in the halved count)."""
+    found = figure_centre(picture)
+    return found is not None and found[2] >= 400
+
+
 def play_to_game_over(page, shots):
-    """Lets the figure sit on its pad until the pad sinks under it; after each lost life a
-    direction key brings it onto the start pad again. Returns when "Game Over" shows."""
+    """Hops the figure from the start pad to the one above and lets it sit there until that
+    pad sinks (the start pad itself never does); after each lost life the first key brings it
+    onto the start pad again. Returns when "Game Over" shows."""
     started = time.time()
     lives_lost = 0
     end = started + 240
+    nudged = started
     while time.time() < end:
         state = still_banner(page)
+        if state is None and time.time() - nudged > 30:
+            page.key("w", hold=0.12)  # sitting on a pad that is slow to sink: the next one
+            nudged = time.time()
         if state == "over":
             break
+        if state == "pause":
+            page.key("p")
         if state == "ready":
             lives_lost += 1
             page.key("w", hold=0.12)
+            time.sleep(1.5)
+            page.key("w", hold=0.12)
+            nudged = time.time()
         time.sleep(0.2)
     else:
-        fail("no \"Game Over\" within four minutes (%d lives lost)" % lives_lost)
+        if shots:
+            page.screenshot(os.path.join(shots, "no-game-over.png"))
+        now = page.canvas()
+        fail("no \"Game Over\" within four minutes (%d lives lost; banner %s, figure %s)"
+             % (lives_lost, banner(now), figure_centre(now)))
     over = page.canvas()
     if shots:
         page.screenshot(os.path.join(shots, "game-over.png"))
