@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The browser journey: the page in headless Chromium, driven through the DevTools protocol
 over a pipe (no extra packages). The page loads; the title picture and the main menu are on
-the canvas; Enter on "Spiel starten" starts a game and a direction key makes a hop; a setting
-changed on the settings pages is still there after a reload; the console shows no error.
+the canvas; the three volumes turn the game's own output down at once; Enter on "Spiel starten"
+starts a game and a direction key makes a hop; the game is played to "Game Over" and the
+highscore entry after it lands in the stored settings; the settings, volumes and highscores
+are still there after a reload; the console shows no error.
 
     journey.py SITE_FOLDER [--shots FOLDER]
 
