@@ -1,11 +1,15 @@
 // The sliding menu panel over the title screen, composed every frame with save-under.
 #include "menues/panel.h"
 
+#include <algorithm>
+#include <string>
+
 #include "core/input.h"
 #include "core/settings.h"
 #include "core/shell.h"
 #include "menues/highscore.h"
 #include "menues/pages.h"
+#include "platform/surface.h"
 #include "routs/display.h"
 #include "routs/sheetlayout.h"
 
@@ -19,6 +23,7 @@ int16_t PathIndex = 0;                        // the point shown now
 SaveRect PanelSave;                           // back buffer under the panel, in PanelSurface
 SaveRect PointerSave;                         // back buffer under the pointer
 void (*MenuMessagePump)() = shell::ProcessMessages;
+bool ReuseUnchangedFrames = true;
 
 namespace {
 
@@ -84,14 +89,79 @@ void DrawPointer() {
     Blit(BackBuffer, x, y, routs::GfxSheet, kKeyed);
 }
 
+// Everything a composed frame depends on besides the pixels of the surfaces, which the
+// surface write count stands for.
+struct FrameInputs {
+    uint64_t writes = 0;
+    int16_t panelX = 0, panelY = 0, panelW = 0, panelH = 0;
+    int mouseX = 0, mouseY = 0;
+    bool pointer = false, cursorShown = false;
+    uint8_t entryRow = 0;
+    std::string entryName;
+    SaveRect panelSave, pointerSave;
+    const uint16_t* title = nullptr;
+    const void* surfaces[4] = {};
+
+    bool operator==(const FrameInputs& o) const {
+        auto same = [](const SaveRect& a, const SaveRect& b) {
+            return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+        };
+        return writes == o.writes && panelX == o.panelX && panelY == o.panelY &&
+               panelW == o.panelW && panelH == o.panelH && mouseX == o.mouseX &&
+               mouseY == o.mouseY && pointer == o.pointer && cursorShown == o.cursorShown &&
+               entryRow == o.entryRow && entryName == o.entryName &&
+               same(panelSave, o.panelSave) && same(pointerSave, o.pointerSave) &&
+               title == o.title && std::equal(surfaces, surfaces + 4, o.surfaces);
+    }
+};
+
+FrameInputs LastComposed;
+bool LastComposedValid = false;
+
+FrameInputs CurrentInputs() {
+    FrameInputs in;
+    in.writes = platform::SurfaceWrites();
+    in.panelX = PanelX;
+    in.panelY = PanelY;
+    in.panelW = PanelWidth;
+    in.panelH = PanelHeight;
+    in.pointer = shell::SoftwarePointer && routs::PointerSaveSurface;
+    if (in.pointer) {
+        in.mouseX = shell::MouseX;
+        in.mouseY = shell::MouseY;
+    }
+    in.cursorShown = shell::NameEntryActive && CursorBlink < 16;
+    if (in.cursorShown) {
+        in.entryRow = shell::EntryRow;
+        in.entryName = VisibleEntryName();
+    }
+    in.panelSave = PanelSave;
+    in.pointerSave = PointerSave;
+    in.title = shell::maingame.title1.pixels.data();
+    in.surfaces[0] = BackBuffer;
+    in.surfaces[1] = routs::PanelSurface;
+    in.surfaces[2] = routs::PointerSaveSurface;
+    in.surfaces[3] = routs::GfxSheet;
+    return in;
+}
+
 }  // namespace
 
 void ComposeMenuFrame() {
     if (!routs::DisplayUsable()) return;
-    RestoreSaveUnder();
-    DrawPanel();
-    if (shell::SoftwarePointer && routs::PointerSaveSurface) DrawPointer();
+    // Putting the save-under back and drawing the same panel, pointer and cursor at the same
+    // places over an untouched back buffer gives the same pixels as the last frame: a menu at
+    // rest skips that work. The frame is still shown (and paced) as every other.
+    FrameInputs in = CurrentInputs();
+    if (!(ReuseUnchangedFrames && LastComposedValid && in == LastComposed)) {
+        RestoreSaveUnder();
+        DrawPanel();
+        if (shell::SoftwarePointer && routs::PointerSaveSurface) DrawPointer();
+    }
     routs::PresentFrame();
+    // Taken after the flip: a flip that copies nothing leaves the count as it was.
+    LastComposed = CurrentInputs();
+    LastComposedValid = true;
 }
 
 void RedrawMenuScreen(uint8_t full) {

@@ -25,6 +25,9 @@ extern SaveRect PointerSave;
 // How the menus let the window layer handle its pending messages (shell::ProcessMessages;
 // tests put a scripted feeder of commands here).
 extern void (*MenuMessagePump)();
+// A frame whose inputs equal the last composed one is not composed again (tests turn it off
+// to compare).
+extern bool ReuseUnchangedFrames;
 
 // Puts the panel at (PanelX, PanelY) on the back buffer and shows the frame.
 void ComposeMenuFrame();

@@ -22,6 +22,7 @@ bool CopyPictureToSurface(Surface& dst, int x, int y, int w, int h, const Pictur
                                                      static_cast<size_t>(src.height);
     if (right <= left || bottom <= top || !consistent) return true;
     const size_t count = static_cast<size_t>(right - left);
+    NoteSurfaceWrite();
     if (dst.trackChanges)
         dst.changes.Mark(static_cast<int>(x + left), static_cast<int>(y + top),
                          static_cast<int>(x + right), static_cast<int>(y + bottom));

@@ -12,6 +12,7 @@ namespace {
 std::vector<Surface*> LiveSurfaces;  // every surface made by CreateSurface, for loss events
 int FailingRestores = 0;             // test hook: how many Restore calls still fail
 int32_t FailingRestoreResult = 0;    // and with which result
+uint64_t Writes = 0;                 // see SurfaceWrites
 
 constexpr int kMaxSide = 16384;      // larger surfaces are refused like a driver would
 
@@ -32,11 +33,13 @@ Surface* CreateSurface(int width, int height) {
     surface->pitch = (width + 7) & ~7;
     surface->pixels.assign(static_cast<size_t>(surface->pitch) * static_cast<size_t>(height), 0);
     LiveSurfaces.push_back(surface);
+    ++Writes;
     return surface;
 }
 
 void ReleaseSurface(Surface* surface) {
     if (!surface) return;
+    ++Writes;
     LiveSurfaces.erase(std::remove(LiveSurfaces.begin(), LiveSurfaces.end(), surface),
                        LiveSurfaces.end());
     delete surface;
@@ -52,6 +55,7 @@ int32_t BltFast(Surface& dst, int x, int y, const Surface& src, const Rect& r, u
         static_cast<int64_t>(y) + h > dst.height)
         return kInvalidRect;
     if (w == 0 || h == 0) return kResultOk;
+    ++Writes;
     if (dst.trackChanges) dst.changes.Mark(x, y, x + w, y + h);
 
     const bool keyed = (flags & kBltSrcColourKey) != 0 && src.hasColourKey;
@@ -100,6 +104,7 @@ int32_t Lock(Surface& surface, const Rect& r, uint16_t** pixels, int32_t* pitchB
     if (!RectInside(r, surface.width, surface.height)) return kInvalidRect;
     if (!pixels || !pitchBytes) return kInvalidObject;
     surface.locked = true;
+    ++Writes;
     // What a lock writes is not known: the whole locked rectangle may have changed.
     if (surface.trackChanges) surface.changes.Mark(r.left, r.top, r.right, r.bottom);
     *pixels = surface.pixels.data() +
@@ -110,6 +115,7 @@ int32_t Lock(Surface& surface, const Rect& r, uint16_t** pixels, int32_t* pitchB
 
 int32_t Unlock(Surface& surface) {
     surface.locked = false;
+    ++Writes;
     return kResultOk;
 }
 
@@ -124,12 +130,18 @@ int32_t Restore(Surface& surface) {
         // A real device hands back memory of unknown content; zero makes a missing redraw show.
         std::fill(surface.pixels.begin(), surface.pixels.end(), 0);
         surface.lost = false;
+        ++Writes;
         if (surface.trackChanges) surface.changes.MarkAll();
     }
     return kResultOk;
 }
 
+uint64_t SurfaceWrites() { return Writes; }
+
+void NoteSurfaceWrite() { ++Writes; }
+
 void MarkAllSurfacesLost() {
+    ++Writes;
     for (Surface* surface : LiveSurfaces) surface->lost = true;
 }
 

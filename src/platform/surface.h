@@ -48,6 +48,11 @@ int32_t BltFast(Surface& dst, int x, int y, const Surface& src, const Rect& r, u
 void TrackChanges(Surface& surface);
 // Marks a rectangle of a tracked surface changed (for writes that bypass blits and locks).
 void MarkChanged(Surface& surface, const Rect& r);
+// Counts every write into any surface (copies, locks, restores, losses, surfaces made or
+// freed): equal counts mean no surface's pixels changed in between.
+uint64_t SurfaceWrites();
+// For writes into surface pixels that bypass the copies above.
+void NoteSurfaceWrite();
 
 // Sets the source colour key used by keyed copies from this surface.
 void SetColourKey(Surface& surface, uint16_t key);

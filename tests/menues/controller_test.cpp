@@ -16,6 +16,7 @@
 #include "menues/pages.h"
 #include "menues/panel.h"
 #include "menues_fixture.h"
+#include "platform/surface.h"
 #include "script.h"
 #include "soundfx/sound.h"
 #include "soundfx/soundpack.h"
@@ -593,6 +594,70 @@ TEST_F(Menus, InactiveProgramLeavesCommandsPending) {
          Do([] {})});
     EXPECT_EQ(frames, 5);
     EXPECT_EQ(Last().selected, 1);  // handled once the program was back in front
+}
+
+// Frames at rest are not composed again; what the player sees must not change by that, over
+// slides, pointer moves, a blinking name cursor, typing and a lost display.
+class RestingMenus : public Menus {
+  protected:
+    RestingMenus() { software_ = 1; }
+
+    struct Session {
+        std::vector<uint64_t> frames;  // a hash of the primary surface at every pump
+        int untouched = 0;             // pumps that found no surface written since the last
+        std::vector<uint16_t> last;
+    };
+
+    Session Play(bool reuse) {
+        TearDown();
+        SetUp();
+        script = Script{};
+        menues::ReuseUnchangedFrames = reuse;
+        menues::FirstMenuRun = 0;
+        const int32_t table[5] = {500, 400, 300, 200, 100};
+        for (int i = 0; i < 5; ++i) s.HighscoreScore[i] = table[i];
+        game::score = 350;
+        Session out;
+        uint64_t writes = 0;
+        script.everyPump = [&out, &writes] {
+            const std::vector<uint16_t>& p = routs::PrimarySurface->pixels;
+            uint64_t h = 1469598103934665603ull;
+            for (uint16_t v : p) h = (h ^ v) * 1099511628211ull;
+            out.frames.push_back(h);
+            const uint64_t now = platform::SurfaceWrites();
+            out.untouched += now == writes;
+            writes = now;
+        };
+        const Steps rest(30, Do([] {}));
+        Steps steps = rest;                                // the name cursor blinks
+        for (char c : std::string("Ina")) steps.push_back(Type(static_cast<uint8_t>(c)));
+        steps = steps + rest + Steps{Key(VkReturn)} + rest + Steps{Key(VkReturn)} + rest;
+        steps = steps + PathTo(PageSettings) + rest + Steps{Key(VkEscape)} + rest;
+        steps = steps + Steps{MoveTo(300, 200)} + rest + Steps{MoveTo(301, 203)} + rest;
+        steps = steps + Steps{MoveTo(-5, 470)} + rest + Steps{Key(VkDown)} + rest;
+        steps = steps + Steps{Do([] { platform::MarkAllSurfacesLost(); })} + rest;
+        steps = steps + Steps{MoveTo(639, 479)} + rest;
+        Run(steps, true);
+        menues::ReuseUnchangedFrames = true;
+        out.last = routs::PrimarySurface->pixels;
+        return out;
+    }
+};
+
+TEST_F(RestingMenus, SkippedFramesShowTheSamePictures) {
+    const Session composed = Play(false);
+    const Session reused = Play(true);
+    EXPECT_EQ(Pages(), (std::vector<int16_t>{PageHighscores, PageMain, PageSettings, PageMain}));
+    ASSERT_GT(composed.frames.size(), 300u);
+    ASSERT_EQ(reused.frames.size(), composed.frames.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < composed.frames.size(); ++i)
+        differing += reused.frames[i] != composed.frames[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(reused.last, composed.last);
+    // The shortcut did engage at rest, and composing every frame never leaves the count alone.
+    EXPECT_EQ(composed.untouched, 0);
+    EXPECT_GT(reused.untouched, 200);
 }
 
 }  // namespace
