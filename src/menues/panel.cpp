@@ -164,6 +164,8 @@ void ComposeMenuFrame() {
     LastComposedValid = true;
 }
 
+void ForgetComposedFrame() { LastComposedValid = false; }
+
 void RedrawMenuScreen(uint8_t full) {
     if (full == 1 && !routs::DisplayUsable()) return;
     // After a restore the back buffer no longer holds what the saved pixels describe.

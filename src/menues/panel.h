@@ -28,6 +28,8 @@ extern void (*MenuMessagePump)();
 // A frame whose inputs equal the last composed one is not composed again (tests turn it off
 // to compare).
 extern bool ReuseUnchangedFrames;
+// The next frame is composed whatever it shows.
+void ForgetComposedFrame();
 
 // Puts the panel at (PanelX, PanelY) on the back buffer and shows the frame.
 void ComposeMenuFrame();

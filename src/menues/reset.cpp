@@ -24,6 +24,8 @@ void ResetMenues() {
     PathIndex = 0;
     PanelSave = SaveRect{};
     PointerSave = SaveRect{};
+    ReuseUnchangedFrames = true;
+    ForgetComposedFrame();
 }
 
 }  // namespace menues
