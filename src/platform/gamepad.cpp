@@ -3,6 +3,8 @@
 // controllers into one set of held buttons.
 #include "platform/gamepad.h"
 
+#include "platform/padbuttons.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -75,18 +77,7 @@ void Deliver(PadEventSink sink) {
     for (const Pad& pad : pads) {
         for (int b = 0; b < kPadButtonCount; ++b) now[b] = now[b] || Holds(pad, b);
     }
-    for (int b = 0; b < kPadButtonCount; ++b) {
-        if (delivered[b] && !now[b]) {
-            delivered[b] = false;
-            if (sink) sink(EventKind::PadButtonUp, b);
-        }
-    }
-    for (int b = 0; b < kPadButtonCount; ++b) {
-        if (!delivered[b] && now[b]) {
-            delivered[b] = true;
-            if (sink) sink(EventKind::PadButtonDown, b);
-        }
-    }
+    DeliverPadChanges(now, delivered, sink);
 }
 
 // Reads the whole state of a controller anew (after a new mapping arrived).

@@ -1,6 +1,8 @@
 // The pads' buttons and the left stick (with hysteresis) merged into one set of held buttons.
 #include "platform/web/padmerge.h"
 
+#include "platform/padbuttons.h"
+
 namespace platform::web {
 
 namespace {
@@ -57,18 +59,7 @@ void UpdatePads(const PadReading* readings, int count, PadSink sink) {
             if (m.index < r->buttonCount && r->buttons[m.index]) now[m.button] = true;
         }
     }
-    for (int b = 0; b < kPadButtonCount; ++b) {
-        if (delivered[b] && !now[b]) {
-            delivered[b] = false;
-            if (sink) sink(EventKind::PadButtonUp, b);
-        }
-    }
-    for (int b = 0; b < kPadButtonCount; ++b) {
-        if (!delivered[b] && now[b]) {
-            delivered[b] = true;
-            if (sink) sink(EventKind::PadButtonDown, b);
-        }
-    }
+    DeliverPadChanges(now, delivered, sink);
 }
 
 void ForgetPads() {
