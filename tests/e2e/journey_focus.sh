@@ -57,10 +57,11 @@ screen_same "$WORK/playing.ppm" 0 424 212 56 || { snap status-left; fail "status
 screen_same "$WORK/playing.ppm" 300 424 340 56 || { snap status-right; fail "status bar (right) not redrawn"; }
 sleep 1.5
 screen_same "$WORK/paused.ppm" 0 0 640 190 || { snap moving-while-paused; fail "the field moves while paused"; }
-# Where the other window stood there is water again, not its light grey. The pause frame may
-# have been shown before the other window went, so the place is looked at after a blink.
+# Where the other window stood the game's picture is back, none of that window's magenta (white
+# would not do: a flag or a coin may stand there). The pause frame may have been shown before
+# the other window went, so the place is looked at after a blink.
 screen save "$WORK/later.ppm"
-[ "$("$SCREEN_TOOL" -f "$WORK/later.ppm" count white 500 20 120 40)" -lt 40 ] || fail "the other window's place was not repainted"
+[ "$("$SCREEN_TOOL" -f "$WORK/later.ppm" count magenta 498 18 124 44)" -eq 0 ] || fail "the other window's place was not repainted"
 
 # P goes on: the pads move again.
 hold p

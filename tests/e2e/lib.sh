@@ -370,7 +370,9 @@ leave_game_to_main_menu() {
 # Another X client takes the focus: a small xmessage window.
 steal_focus() {
   command -v xmessage >/dev/null || skip "xmessage (x11-utils) is not installed"
-  xmessage -geometry 120x40+500+20 -title e2e-other "anderes Fenster" >/dev/null 2>&1 &
+  # Painted in the colour key, which the game never shows, so its leftovers can be told apart.
+  xmessage -geometry 120x40+500+20 -title e2e-other -bg '#ff00ff' -fg '#ff00ff' \
+    -xrm '*borderColor: #ff00ff' "anderes Fenster" >/dev/null 2>&1 &
   OTHER_PID=$!
   PIDS+=("$OTHER_PID")
   local other='' end=$((SECONDS + 10))

@@ -106,6 +106,10 @@ inline bool IsFigureGreen(Rgb c) { return c.g > c.r + 15 && c.r > c.b + 30 && c.
 // The light lines of a panel's frame (and the white of menu text).
 inline bool IsNearWhite(Rgb c) { return c.r >= 0xC0 && c.g >= 0xC0 && c.b >= 0xC0; }
 
+// The colour key's magenta: never on screen in the game, so another window painted in it
+// shows where the game left that window's pixels standing.
+inline bool IsKeyMagenta(Rgb c) { return c.r >= 0xE0 && c.g < 0x40 && c.b >= 0xE0; }
+
 // The warm glyphs of a highlighted menu entry.
 inline bool IsHighlight(Rgb c) { return c.r >= 0xD0 && c.b < 0xB0 && c.r - c.b > 70; }
 

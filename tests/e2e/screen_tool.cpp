@@ -6,7 +6,7 @@
 //   frame X Y W H              exit 0 when a menu panel's light frame runs along all four
 //                              edges of that rectangle (prints the share of edge points)
 //   count CLASS X Y W H        prints how many pixels of the rectangle are of CLASS
-//                              (green, figure, white, highlight)
+//                              (green, figure, white, highlight, magenta)
 //   selected X Y W Y0 STEP N   prints the index of the text row (top Y0 + STEP * i, 16 px)
 //                              with the most highlighted glyph pixels, -1 when none has
 //   rest MS [X Y W H]          live only: waits until two screenshots 200 ms apart are equal
@@ -45,6 +45,7 @@ bool OfClass(const std::string& cls, Rgb c) {
     if (cls == "figure") return e2e::IsFigureGreen(c);
     if (cls == "white") return e2e::IsNearWhite(c);
     if (cls == "highlight") return e2e::IsHighlight(c);
+    if (cls == "magenta") return e2e::IsKeyMagenta(c);
     std::fprintf(stderr, "unknown class %s\n", cls.c_str());
     std::exit(2);
 }
