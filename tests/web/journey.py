@@ -556,7 +556,7 @@ def run_journey(page, url, site, shots):
     print("web journey: a hidden tab stops the game and its sound; they come back with it")
     # Back on the tab the game waits in its pause, as after going to the background.
     end = time.time() + 10
-    while time.time() < end and still_banner(page) != "pause":
+    while time.time() < end and still_banner(page, figure_ok=True) != "pause":
         time.sleep(0.2)
     if time.time() >= end:
         now = page.canvas()
@@ -756,15 +756,16 @@ def banner(picture):
     return None
 
 
-def still_banner(page):
+def still_banner(page, figure_ok=False):
     """The banner once the field stands still without the figure for 0.8 s (a transition
-    revealing "Bereit ?" can look like "Game Over" for a moment); "Bereit ?" wins."""
+    revealing "Bereit ?" can look like "Game Over" for a moment); "Bereit ?" wins. With
+    figure_ok the figure may stand on the field: a paused game still draws it."""
     first = page.canvas()
     seen = []
     for _ in range(8):
         time.sleep(0.1)
         now = page.canvas()
-        if now[:W * 180 * 4] != first[:W * 180 * 4] or figure_shown(now):
+        if now[:W * 180 * 4] != first[:W * 180 * 4] or (not figure_ok and figure_shown(now)):
             return None
         seen.append(banner(now))
     if "ready" in seen:
