@@ -2,6 +2,8 @@
 # Installs the Debian packages that are missing, and only those. Safe to run again.
 #   install-deps.sh play   what building and playing the game needs
 #   install-deps.sh test   that, and every tool the test suite uses
+#   install-deps.sh web    what building the browser version needs (web-test: and playing it
+#                          headless in Chromium)
 # Without root the script uses sudo; where there is no sudo it names the packages and the
 # command to run, and stops.
 set -euo pipefail
@@ -12,6 +14,9 @@ play_packages=(
   g++ cmake make pkg-config libsdl2-dev libasound2-dev
   libfreetype-dev fonts-dejavu-core
 )
+
+# The browser build on top of the play set (the packs come from the native generator).
+web_packages=(emscripten python3)
 
 # The test suite on top of that.
 test_packages=(
@@ -26,14 +31,16 @@ test_packages=(
   # the Debian package and its checks (dpkg-shlibdeps, lintian, desktop entry, metainfo)
   dpkg-dev file lintian desktop-file-utils appstream
   # the browser build and its headless run
-  emscripten chromium python3
+  "${web_packages[@]}" chromium
 )
 
 case "${1:-test}" in
   play) packages=("${play_packages[@]}") ;;
   test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  web) packages=("${play_packages[@]}" "${web_packages[@]}") ;;
+  web-test) packages=("${play_packages[@]}" "${web_packages[@]}" chromium) ;;
   *)
-    echo "usage: $0 [play|test]" >&2
+    echo "usage: $0 [play|test|web|web-test]" >&2
     exit 2
     ;;
 esac

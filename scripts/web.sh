@@ -3,28 +3,13 @@
 #   ./scripts/web.sh          builds the page into build-web/site (static files for any host)
 #   ./scripts/web.sh serve    builds, then serves it at http://127.0.0.1:8000/
 #   ./scripts/web.sh test     builds, then plays a journey in headless Chromium
-# Installs what it needs (Debian's emscripten, python3, chromium for the test) when missing.
+# Installs what it needs when missing (scripts/install-deps.sh web, or web-test for the test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 mode=${1:-build}
 
-need=(emscripten python3)
-[ "$mode" = test ] && need+=(chromium)
-missing=()
-for p in "${need[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  as_root=()
-  if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+if [ "$mode" = test ]; then ./scripts/install-deps.sh web-test; else ./scripts/install-deps.sh web; fi
 
 # Emscripten's tools run on node, which does not look in Debian's module folder by itself.
 export NODE_PATH=/usr/share/nodejs
