@@ -617,16 +617,7 @@ void PresentChanges(const uint16_t* pixels, int pitch, const Rect* changed, int 
     } else {
         SetVsync(true);
         // Without vsync, or when nothing is presented, the 60 Hz cadence is kept by waiting here.
-        if (!vsyncPaces || nothing) {
-            const uint64_t deadline = lastPresentMicros + kFrameMicros;
-            const uint64_t now = Microseconds();
-            if (now < deadline) {
-                WaitUntil(deadline);
-                lastPresentMicros = deadline;
-            } else {
-                lastPresentMicros = now;  // late: start a new cadence instead of rushing
-            }
-        }
+        if (!vsyncPaces || nothing) KeepCadence(lastPresentMicros, kFrameMicros);
     }
     if (nothing) return;
     ConvertChanges(pixels, pitch, changed, count);

@@ -390,15 +390,8 @@ void ClosePresenter() {
 
 // The menus advance once per displayed frame: 60 a second, the browser painting between.
 void PaceToRefresh() {
-    const uint64_t deadline = lastPresentMicros + kFrameMicros;
-    const uint64_t now = Microseconds();
-    if (now < deadline) {
-        WaitUntil(deadline);
-        lastPresentMicros = deadline;
-    } else {
-        lastPresentMicros = now;  // late: start a new cadence instead of rushing
-        Sleep(0);
-    }
+    // Late, the browser still gets its turn to paint.
+    if (!KeepCadence(lastPresentMicros, kFrameMicros)) Sleep(0);
 }
 
 void PresentChanges(const uint16_t* pixels, int pitch, const Rect* changed, int count,
