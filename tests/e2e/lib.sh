@@ -101,6 +101,13 @@ e2e_cleanup() {
 
 fail() {
   echo "FAIL [$JOURNEY]: $*" >&2
+  # The bot's own account of what it saw is the first thing to read when a game check fails.
+  local botlog
+  for botlog in "$WORK"/bot*.log; do
+    [ -f "$botlog" ] || continue
+    echo "--- last lines of ${botlog##*/}" >&2
+    tail -n 25 "$botlog" >&2
+  done
   exit 1
 }
 

@@ -416,8 +416,25 @@ int PlayToDie(Bot& bot) {
     return 3;
 }
 
-// From "Bereit ?": one key starts play and the entry hop brings the frog onto the start pad;
-// then each of the four directions must once bring the frog into the cell it points at.
+// From "Bereit ?": one key starts play and the entry hop brings the frog onto the start pad.
+bool StartFromReady(Bot& bot, FrogSpot& f, Banner& banner, Image& img) {
+    Press(kRight);
+    const int64_t until = e2e::NowMs() + 5000;
+    do {
+        img = bot.Settle(f, banner);
+    } while (f.c < 0 && e2e::NowMs() < until && !bot.TimedOut());
+    if (f.c != kStartCol || f.r != kStartRow) {
+        Log("after the first key the frog is at (%d,%d), not on the start pad", f.c, f.r);
+        return false;
+    }
+    Log("frog on the start pad");
+    return true;
+}
+
+// From "Bereit ?": each of the four directions must once bring the frog into the cell it
+// points at. The frog may die on the way (its pad sinks while the bot waits for the next one to
+// grow, an occupant's hazard hits it): the check then starts play again and goes on with the
+// directions still unchecked, for as long as lives last.
 int CheckMoves(Bot& bot) {
     FrogSpot f;
     Banner banner;
@@ -426,27 +443,32 @@ int CheckMoves(Bot& bot) {
         Log("not in Bereit (frog %d,%d, banner %d)", f.c, f.r, static_cast<int>(banner));
         return 1;
     }
-    Press(kRight);
-    const int64_t until = e2e::NowMs() + 3000;
-    do {
-        img = bot.Settle(f, banner);
-    } while (f.c < 0 && e2e::NowMs() < until);
-    if (f.c != kStartCol || f.r != kStartRow) {
-        Log("after the first key the frog is at (%d,%d), not on the start pad", f.c, f.r);
-        return 1;
-    }
-    Log("frog on the start pad");
-    // Every direction must once bring the frog into the cell it points at. An item that lands
-    // on the target during the hop (a teleport, back to the start) carries the frog elsewhere:
-    // that hop proves nothing, and the check goes on from where the frog is.
+    if (!StartFromReady(bot, f, banner, img)) return 1;
+    // An item that lands on the target during the hop (a teleport, back to the start) carries
+    // the frog elsewhere: that hop proves nothing, and the check goes on from where the frog is.
     const Dir order[4] = {kRight, kLeft, kUp, kDown};
     bool verified[4] = {false, false, false, false};
-    int carried = 0;
-    const int64_t giveUp = e2e::NowMs() + 45000;
+    int carried = 0, lost = 0;
     while (!(verified[kLeft] && verified[kRight] && verified[kUp] && verified[kDown])) {
-        if (e2e::NowMs() > giveUp || carried > 3) {
-            Log("not every direction could be checked (carried away %d times)", carried);
+        if (bot.TimedOut() || carried > 3 || lost > 3) {
+            Log("not every direction could be checked (carried away %d times, %d hops without "
+                "effect, %d deaths)", carried, lost, bot.deaths);
             return 1;
+        }
+        if (f.c < 0) {
+            // Lost a life: "Bereit ?" shows again unless that was the last one.
+            if (banner == Banner::GameOver || bot.deaths >= 2) {
+                Log("the frog is gone for good (%d deaths)", bot.deaths);
+                return 1;
+            }
+            if (banner == Banner::None) {
+                img = bot.Settle(f, banner);
+                continue;
+            }
+            ++bot.deaths;
+            Log("the frog died; starting again");
+            if (!StartFromReady(bot, f, banner, img)) return 1;
+            continue;
         }
         // The first unchecked direction with room; else any direction with room, to get there.
         int d = -1;
@@ -463,24 +485,27 @@ int CheckMoves(Bot& bot) {
         // Wait until the target has a pad that carries the frog for a while and no item (a
         // teleport or a trap would carry the frog elsewhere).
         const int64_t wait = e2e::NowMs() + 20000;
-        while (!home && (PadRadius(img, tc, tr, f.c, f.r) < 21 || HasItem(img, tc, tr)) &&
+        while (!home && f.c >= 0 && (PadRadius(img, tc, tr, f.c, f.r) < 21 || HasItem(img, tc, tr)) &&
                e2e::NowMs() < wait) {
             e2e::SleepMs(60);
             img = bot.Settle(f, banner);
         }
-        if (f.c < 0) {
-            Log("the frog is gone");
-            return 1;
-        }
+        if (f.c < 0) continue;  // died while waiting
         const FrogSpot from = f;
-        if (!bot.Hop(static_cast<Dir>(d), from) && g_tap) {
-            Log("a tap %s was lost", kDirName[d]);
-            return 1;
+        if (!bot.Hop(static_cast<Dir>(d), from)) {
+            if (g_tap) {
+                Log("a tap %s was lost", kDirName[d]);
+                return 1;
+            }
+            // A held key the game did not see (a starved machine): try again.
+            ++lost;
+            img = bot.Settle(f, banner);
+            continue;
         }
         img = bot.Settle(f, banner);
         if (f.c < 0) {
             Log("after %s the frog is gone", kDirName[d]);
-            return 1;
+            continue;
         }
         if (f.c != tc || f.r != tr) {
             Log("after %s the frog is at (%d,%d), expected (%d,%d): carried by an item", kDirName[d],
