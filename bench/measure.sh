@@ -120,7 +120,10 @@ start_x() {
         fi
     done
     [ -n "$display_num" ] || { echo "no free X display number" >&2; exit 1; }
-    Xvfb :$display_num -screen 0 "$1x24" -nolisten tcp >>"$OUT/xvfb.log" 2>&1 &
+    # -noreset: without a window manager the server would reset (and compile its keymap anew)
+    # whenever its last client left, which is just when the next run starts: tens of
+    # milliseconds added to that run's start-up that no desktop has.
+    Xvfb :$display_num -screen 0 "$1x24" -nolisten tcp -noreset >>"$OUT/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         xdpyinfo -display :$display_num >/dev/null 2>&1 && break

@@ -127,14 +127,16 @@ def main():
                 return t
         return None
 
-    fork_b = first("B", "fork")
-    if fork_b is not None:
-        fork_e = first("E", "fork")
-        child_pid = [x for k, t, n, x in calls if k == "E" and n == "fork"][0]
-        wait_e = first("E", "waitpid", lambda x: x == child_pid)
-        if wait_e is not None:
+    # The OpenGL probe is the child the program waits for during start-up; the volume
+    # watcher is forked too, but lives until the program ends.
+    begins = [t for k, t, n, x in calls if k == "B" and n == "fork"]
+    ends = [(t, x) for k, t, n, x in calls if k == "E" and n == "fork"]
+    for fork_b, (fork_e, child_pid) in zip(begins, ends):
+        wait_e = first("E", "waitpid", lambda x, pid=child_pid: x == pid)
+        if wait_e is not None and (not pictures or wait_e < pictures[0]):
             out.append(("phase_before_gl_child_ms", ms(fork_b)))
             out.append(("phase_gl_child_ms", (wait_e - fork_b) / 1e6))
+            break
     video_b = first("B", "SDL_InitSubSystem", lambda x: x & 0x20)
     video_e = first("E", "SDL_InitSubSystem", lambda x: x & 0x20)
     if video_b and video_e:
