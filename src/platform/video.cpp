@@ -20,10 +20,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <deque>
 #include <memory>
 #include <vector>
 
+#include "platform/eventqueue.h"
 #include "platform/gamepad.h"
 #include "platform/keymap.h"
 #include "platform/signals.h"
@@ -77,7 +77,7 @@ bool layoutWholeOnly = false;   // wholeMultiplesOnly when the layout was made
 AxisSampling sampleX, sampleY;  // output pixels to picture pixels, per axis
 std::vector<SDL_Rect> outputRects;  // scratch: the output rectangles of one present
 int windowedWidth = kPictureWidth, windowedHeight = kPictureHeight;  // size of the window mode
-std::deque<Event> pending;      // translated events not yet taken
+EventQueue pending;             // translated events not yet taken
 std::string startFailure;       // why SDL's video did not start
 
 // ---- Window and presentation helpers ----
@@ -349,16 +349,7 @@ void ToPicture(int wx, int wy, int& x, int& y) {
     OutputToPicture(ComputeLayout(w, h, wholeMultiplesOnly), wx, wy, x, y);
 }
 
-void Push(EventKind kind, int key = 0, int x = 0, int y = 0) {
-    Event e;
-    e.kind = kind;
-    e.key = key;
-    e.x = x;
-    e.y = y;
-    pending.push_back(e);
-}
-
-void PushPad(EventKind kind, int button) { Push(kind, button); }
+void PushPad(EventKind kind, int button) { pending.Push(kind, button); }
 
 void TranslateKey(const SDL_KeyboardEvent& k, bool down) {
     const SDL_Keycode sym = k.keysym.sym;
@@ -374,7 +365,7 @@ void TranslateKey(const SDL_KeyboardEvent& k, bool down) {
     const uint8_t vk = VirtualKeyFor(sym, k.keysym.scancode, (k.keysym.mod & KMOD_NUM) != 0);
     if (vk == 0) return;
     // A held key's repeats arrive as new presses, as the game expects.
-    Push(down ? EventKind::KeyDown : EventKind::KeyUp, vk);
+    pending.Push(down ? EventKind::KeyDown : EventKind::KeyUp, vk);
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& w) {
@@ -383,12 +374,12 @@ void TranslateWindowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             ShowTextureAgain();
-            Push(EventKind::FocusGained);
+            pending.Push(EventKind::FocusGained);
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: Push(EventKind::FocusLost); break;
-        case SDL_WINDOWEVENT_MINIMIZED: Push(EventKind::Minimised); break;
-        case SDL_WINDOWEVENT_RESTORED: Push(EventKind::Restored); break;
-        case SDL_WINDOWEVENT_CLOSE: Push(EventKind::Close); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: pending.Push(EventKind::FocusLost); break;
+        case SDL_WINDOWEVENT_MINIMIZED: pending.Push(EventKind::Minimised); break;
+        case SDL_WINDOWEVENT_RESTORED: pending.Push(EventKind::Restored); break;
+        case SDL_WINDOWEVENT_CLOSE: pending.Push(EventKind::Close); break;
         // Whatever may have left the window without our picture gets all of it again.
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -405,43 +396,36 @@ void Translate(const SDL_Event& e) {
         case SDL_KEYUP: TranslateKey(e.key, false); break;
         case SDL_TEXTINPUT:
             for (const char c : Cp1252FromUtf8(e.text.text)) {
-                Push(EventKind::Char, static_cast<uint8_t>(c));
+                pending.Push(EventKind::Char, static_cast<uint8_t>(c));
             }
             break;
         case SDL_MOUSEMOTION: {
             int x = 0, y = 0;
             ToPicture(e.motion.x, e.motion.y, x, y);
-            Push(EventKind::MouseMove, 0, x, y);
+            pending.Push(EventKind::MouseMove, 0, x, y);
             break;
         }
         case SDL_MOUSEBUTTONDOWN: {
             int x = 0, y = 0;
             ToPicture(e.button.x, e.button.y, x, y);
-            if (e.button.button == SDL_BUTTON_LEFT) Push(EventKind::LeftButtonDown, 0, x, y);
-            if (e.button.button == SDL_BUTTON_RIGHT) Push(EventKind::RightButtonDown, 0, x, y);
+            if (e.button.button == SDL_BUTTON_LEFT) pending.Push(EventKind::LeftButtonDown, 0, x, y);
+            if (e.button.button == SDL_BUTTON_RIGHT) pending.Push(EventKind::RightButtonDown, 0, x, y);
             break;
         }
         case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
-        case SDL_QUIT: Push(EventKind::Close); break;
+        case SDL_QUIT: pending.Push(EventKind::Close); break;
         case SDL_RENDER_DEVICE_RESET:
             if (renderer) CreateTexture();
             ShowTextureAgain();
-            Push(EventKind::DisplayReset);
+            pending.Push(EventKind::DisplayReset);
             break;
         case SDL_RENDER_TARGETS_RESET:
             ShowTextureAgain();
-            Push(EventKind::DisplayReset);
+            pending.Push(EventKind::DisplayReset);
             break;
         case SDL_KEYMAPCHANGED: BuildLayoutKeys(LayoutKeycode); break;
         default: TranslateGamepadEvent(e, PushPad); break;
     }
-}
-
-bool TakePending(Event& event) {
-    if (pending.empty()) return false;
-    event = pending.front();
-    pending.pop_front();
-    return true;
 }
 
 }  // namespace
@@ -486,7 +470,7 @@ void ShutdownVideo() {
     if (!videoStarted) return;
     DestroyGameWindow();
     StopGamepads();
-    pending.clear();
+    pending.Clear();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoStarted = false;
     // The last one out also closes what SDL keeps besides (its desktop bus connection).
@@ -691,13 +675,13 @@ Layout ShownLayout() { return layout; }
 // ---- Events ----
 
 bool PollEvent(Event& event) {
-    if (TakeQuitSignal()) Push(EventKind::Close);
-    if (TakePending(event)) return true;
+    if (TakeQuitSignal()) pending.Push(EventKind::Close);
+    if (pending.Take(event)) return true;
     if (!videoStarted) return false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         Translate(e);
-        if (TakePending(event)) return true;
+        if (pending.Take(event)) return true;
     }
     return false;
 }
@@ -705,8 +689,8 @@ bool PollEvent(Event& event) {
 bool WaitEvent(Event& event) {
     constexpr int kSignalLookMs = 50;  // a signal wakes no SDL wait: look for one this often
     for (;;) {
-        if (TakeQuitSignal()) Push(EventKind::Close);
-        if (TakePending(event)) return true;
+        if (TakeQuitSignal()) pending.Push(EventKind::Close);
+        if (pending.Take(event)) return true;
         if (!videoStarted || SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, kSignalLookMs)) Translate(e);

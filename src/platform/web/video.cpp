@@ -9,11 +9,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/eventqueue.h"
 #include "platform/surface.h"
 #include "platform/textcode.h"
 #include "platform/web/domkeys.h"
@@ -41,29 +41,13 @@ uint64_t lastYieldMicros = 0;    // when the browser last had its turn
 uint64_t lastPresentMicros = 0;  // when the last paced picture went out
 uint32_t lastPadMs = 0;          // when the gamepads were last read
 web::PageBox pictureBox;         // where the picture sits on the page
-std::deque<Event> pending;       // translated events not yet taken
+EventQueue pending;              // translated events not yet taken
 
 std::vector<uint16_t> shownPicture;  // the picture the canvas shows
 std::vector<uint32_t> canvasPixels;  // the same as RGBA bytes, the canvas's format
 std::vector<uint32_t> toRgba;        // RGB565 to RGBA bytes, by colour
 bool haveFrame = false;              // the canvas shows a picture of ours
 uint32_t framesShownAtOnce = 0;      // pictures shown without pacing (the game's frames)
-
-void Push(EventKind kind, int key = 0, int x = 0, int y = 0) {
-    Event e;
-    e.kind = kind;
-    e.key = key;
-    e.x = x;
-    e.y = y;
-    pending.push_back(e);
-}
-
-bool TakePending(Event& event) {
-    if (pending.empty()) return false;
-    event = pending.front();
-    pending.pop_front();
-    return true;
-}
 
 void Sleep(uint32_t ms) {
     emscripten_sleep(ms);
@@ -199,7 +183,7 @@ void ReportActivity() {
     const bool active = pageVisible && pageFocused;
     if (active == reportedActive) return;
     reportedActive = active;
-    Push(active ? EventKind::FocusGained : EventKind::FocusLost);
+    pending.Push(active ? EventKind::FocusGained : EventKind::FocusLost);
 }
 
 bool IsNumpadDigitKey(std::string_view key) {
@@ -219,10 +203,10 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     const bool numLock = code.substr(0, 6) == "Numpad" && IsNumpadDigitKey(key);
     const uint8_t vk = web::VirtualKeyForDom(code, key, numLock);
     // A held key's repeats arrive as new presses, as the game expects.
-    if (vk != 0) Push(down ? EventKind::KeyDown : EventKind::KeyUp, vk);
+    if (vk != 0) pending.Push(down ? EventKind::KeyDown : EventKind::KeyUp, vk);
     if (down) {
         if (const uint8_t c = web::TypedCharacter(key, e->ctrlKey, e->altKey, e->metaKey))
-            Push(EventKind::Char, c);
+            pending.Push(EventKind::Char, c);
     }
     return web::KeepFromPage(vk, e->ctrlKey, e->metaKey) ? EM_TRUE : EM_FALSE;
 }
@@ -233,11 +217,11 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     web::PagePointToPicture(static_cast<double>(e->targetX), static_cast<double>(e->targetY),
                             pictureBox, x, y);
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        Push(EventKind::MouseMove, 0, x, y);
+        pending.Push(EventKind::MouseMove, 0, x, y);
         return EM_FALSE;
     }
-    if (e->button == 0) Push(EventKind::LeftButtonDown, 0, x, y);
-    if (e->button == 2) Push(EventKind::RightButtonDown, 0, x, y);
+    if (e->button == 0) pending.Push(EventKind::LeftButtonDown, 0, x, y);
+    if (e->button == 2) pending.Push(EventKind::RightButtonDown, 0, x, y);
     return EM_TRUE;
 }
 
@@ -264,7 +248,7 @@ EM_BOOL OnFullscreen(int, const EmscriptenFullscreenChangeEvent*, void*) {
     return EM_FALSE;
 }
 
-void PushPad(EventKind kind, int button) { Push(kind, button); }
+void PushPad(EventKind kind, int button) { pending.Push(kind, button); }
 
 void ReadGamepads() {
     const uint32_t now = Milliseconds();
@@ -330,7 +314,7 @@ void ShutdownVideo() {
     if (!videoStarted) return;
     DestroyGameWindow();
     emscripten_html5_remove_all_event_listeners();
-    pending.clear();
+    pending.Clear();
     web::ForgetPads();
     videoStarted = false;
     // The program's way out: what it saved goes to the database, the page says goodbye.
@@ -453,20 +437,20 @@ void RepaintWindow() {
 // ---- Events ----
 
 bool PollEvent(Event& event) {
-    if (TakePending(event)) return true;
+    if (pending.Take(event)) return true;
     if (!videoStarted) return false;
     // A loop that only polls would hold the page still: it gets the browser's turn now and then.
     if (Microseconds() - lastYieldMicros > kLongestBusyMicros) Sleep(0);
     web::Pump();
-    return TakePending(event);
+    return pending.Take(event);
 }
 
 bool WaitEvent(Event& event) {
     for (;;) {
-        if (TakePending(event)) return true;
+        if (pending.Take(event)) return true;
         if (!videoStarted) return false;
         web::Pump();
-        if (TakePending(event)) return true;
+        if (pending.Take(event)) return true;
         Sleep(10);
     }
 }
