@@ -50,15 +50,6 @@ Pad* FindPad(SDL_JoystickID id) {
     return nullptr;
 }
 
-// The new stick direction on one axis from the old one and the axis value.
-int StickDirection(int current, int value) {
-    if (current > 0 && value >= kStickRelease) return current;
-    if (current < 0 && value <= -kStickRelease) return current;
-    if (value >= kStickPress) return 1;
-    if (value <= -kStickPress) return -1;
-    return 0;
-}
-
 bool Holds(const Pad& pad, int button) {
     if (pad.buttons[button]) return true;
     switch (button) {
@@ -85,10 +76,10 @@ void ReadState(Pad& pad) {
     for (const PadMapping& m : kButtonTable) {
         pad.buttons[m.button] = SDL_GameControllerGetButton(pad.controller, m.sdl) != 0;
     }
-    pad.stickX =
-        StickDirection(0, SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTX));
-    pad.stickY =
-        StickDirection(0, SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTY));
+    const Sint16 x = SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTX);
+    const Sint16 y = SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTY);
+    pad.stickX = StickDirection(0, x, kStickPress, kStickRelease);
+    pad.stickY = StickDirection(0, y, kStickPress, kStickRelease);
 }
 
 // Opens every controller not open yet. Device indices shift as devices come and go, so all of
@@ -134,8 +125,10 @@ void OnButton(const SDL_ControllerButtonEvent& e) {
 void OnAxis(const SDL_ControllerAxisEvent& e) {
     Pad* pad = FindPad(e.which);
     if (!pad) return;
-    if (e.axis == SDL_CONTROLLER_AXIS_LEFTX) pad->stickX = StickDirection(pad->stickX, e.value);
-    if (e.axis == SDL_CONTROLLER_AXIS_LEFTY) pad->stickY = StickDirection(pad->stickY, e.value);
+    if (e.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        pad->stickX = StickDirection(pad->stickX, e.value, kStickPress, kStickRelease);
+    if (e.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        pad->stickY = StickDirection(pad->stickY, e.value, kStickPress, kStickRelease);
 }
 
 SDL_Joystick* VirtualPad(int pad) {

@@ -28,14 +28,6 @@ struct Pad {
 Pad pads[kMaxPads];                    // stick state of each slot
 bool delivered[kPadButtonCount] = {};  // buttons the program has been told are down
 
-int StickDirection(int current, double value) {
-    if (current > 0 && value >= kStickRelease) return current;
-    if (current < 0 && value <= -kStickRelease) return current;
-    if (value >= kStickPress) return 1;
-    if (value <= -kStickPress) return -1;
-    return 0;
-}
-
 }  // namespace
 
 void UpdatePads(const PadReading* readings, int count, PadSink sink) {
@@ -47,8 +39,10 @@ void UpdatePads(const PadReading* readings, int count, PadSink sink) {
             pad = Pad{};
             continue;
         }
-        pad.stickX = r->axisCount > 0 ? StickDirection(pad.stickX, r->axes[0]) : 0;
-        pad.stickY = r->axisCount > 1 ? StickDirection(pad.stickY, r->axes[1]) : 0;
+        const double x = r->axisCount > 0 ? r->axes[0] : 0.0;
+        const double y = r->axisCount > 1 ? r->axes[1] : 0.0;
+        pad.stickX = StickDirection(pad.stickX, x, kStickPress, kStickRelease);
+        pad.stickY = StickDirection(pad.stickY, y, kStickPress, kStickRelease);
         now[PadLeft] = now[PadLeft] || pad.stickX < 0;
         now[PadRight] = now[PadRight] || pad.stickX > 0;
         now[PadUp] = now[PadUp] || pad.stickY < 0;
