@@ -131,7 +131,7 @@ def main():
     # watcher is forked too, but lives until the program ends.
     begins = [t for k, t, n, x in calls if k == "B" and n == "fork"]
     ends = [(t, x) for k, t, n, x in calls if k == "E" and n == "fork"]
-    for fork_b, (fork_e, child_pid) in zip(begins, ends):
+    for fork_b, (_, child_pid) in zip(begins, ends):
         wait_e = first("E", "waitpid", lambda x, pid=child_pid: x == pid)
         if wait_e is not None and (not pictures or wait_e < pictures[0]):
             out.append(("phase_before_gl_child_ms", ms(fork_b)))

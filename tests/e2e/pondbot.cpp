@@ -485,7 +485,8 @@ int CheckMoves(Bot& bot) {
         // Wait until the target has a pad that carries the frog for a while and no item (a
         // teleport or a trap would carry the frog elsewhere).
         const int64_t wait = e2e::NowMs() + 20000;
-        while (!home && f.c >= 0 && (PadRadius(img, tc, tr, f.c, f.r) < 21 || HasItem(img, tc, tr)) &&
+        while (!home && f.c >= 0 &&
+               (PadRadius(img, tc, tr, f.c, f.r) < 21 || HasItem(img, tc, tr)) &&
                e2e::NowMs() < wait) {
             e2e::SleepMs(60);
             img = bot.Settle(f, banner);
