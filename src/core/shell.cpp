@@ -8,6 +8,7 @@
 #include "core/input.h"
 #include "platform/desktop.h"
 #include "platform/events.h"
+#include "platform/textcode.h"
 #include "platform/window.h"
 
 namespace shell {
@@ -24,7 +25,7 @@ Tmaingame maingame;
 
 void (*EventHook)(const platform::Event& event) = nullptr;
 bool (*OpenAddress)(const std::string& url) = platform::OpenUrl;
-void (*ShowNote)(const char* title, const char* text) = platform::ShowMessageBox;
+void (*ShowNote)(const char* title, const char* text) = platform::ShowMessageBoxUtf8;
 
 namespace {
 
@@ -214,16 +215,30 @@ void DestroyGameWindow() {
     ProcessMessages();
 }
 
+namespace {
+
+std::string HelpFile() {
+    return maingame.helpFile.empty() ? DataFolder + kHelpFileName : maingame.helpFile;
+}
+
+// Without a browser the player at least learns where the document is: the program's words
+// converted for the desktop, the path as the file system spells it.
+void NoteHelpNotOpened() {
+    const std::string where =
+        platform::MessageText("Ich kann die Hilfe nicht im Browser \xF6" "ffnen.\rSie liegt hier:\r") +
+        HelpFile();
+    ShowNote("Hilfe", where.c_str());
+}
+
+}  // namespace
+
 void ShowHelpContents() {
-    const std::string help =
-        maingame.helpFile.empty() ? DataFolder + kHelpFileName : maingame.helpFile;
-    if (!OpenAddress(FileUrl(help))) {
-        // Without a browser the player at least learns where the document is.
-        const std::string where = "Ich kann die Hilfe nicht im Browser \xF6" "ffnen.\r"
-                                  "Sie liegt hier:\r" + help;
-        ShowNote("Hilfe", where.c_str());
-    }
+    if (!OpenAddress(FileUrl(HelpFile()))) NoteHelpNotOpened();
     ProcessMessages();
+}
+
+void AddressNotOpened(const std::string& url) {
+    if (url == FileUrl(HelpFile())) NoteHelpNotOpened();
 }
 
 }  // namespace shell

@@ -81,12 +81,16 @@ void ProcessOneMessage();
 
 // Hides and destroys the game window; safe without one.
 void DestroyGameWindow();
-// Opens the help document and processes pending messages.
+// Opens the help document and processes pending messages; without a browser a note says
+// where the document lies.
 void ShowHelpContents();
+// An opener that failed after it was started: the help document gets the same note.
+void AddressNotOpened(const std::string& url);
 
 // Test seam: opens the web address and the help document (the desktop's opener).
 extern bool (*OpenAddress)(const std::string& url);
-// Test seam: shows a note to the player (a message box, and standard error).
+// Test seam: shows a note to the player (a message box, and standard error); the text is
+// UTF-8, lines broken by "\n".
 extern void (*ShowNote)(const char* title, const char* text);
 // A local file as a file:// URL, special characters escaped.
 std::string FileUrl(const std::string& path);

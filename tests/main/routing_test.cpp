@@ -547,9 +547,29 @@ TEST_F(Routing, HelpWithoutABrowserSaysWhereTheDocumentIs) {
     ShowHelpContents();
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].rfind("Hilfe|", 0), 0u) << notes[0];
-    EXPECT_NE(notes[0].find("\r/usr/share/games/vantrel-marivolant/marivo.html"), std::string::npos)
+    EXPECT_NE(notes[0].find("\n/usr/share/games/vantrel-marivolant/marivo.html"), std::string::npos)
         << notes[0];
-    ShowNote = platform::ShowMessageBox;
+
+    // An opener that fails after it started gives the same note, for the help only.
+    notes.clear();
+    AddressNotOpened(kWebAddress);
+    EXPECT_TRUE(notes.empty());
+    AddressNotOpened(FileUrl(DataFolder + "marivo.html"));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("/usr/share/games/vantrel-marivolant/marivo.html"), std::string::npos);
+    ShowNote = platform::ShowMessageBoxUtf8;
+
+    // The desktop's note as the player reads it: the program's words and a UTF-8 path, each
+    // as it should be (without a display, standard error is the note).
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    DataFolder = "/home/j\xC3\xBCrgen/Spiele/";
+    maingame.helpFile.clear();
+    testing::internal::CaptureStderr();
+    ShowHelpContents();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Hilfe: Ich kann die Hilfe nicht im Browser \xC3\xB6" "ffnen.\nSie liegt hier:\n"
+              "/home/j\xC3\xBCrgen/Spiele/marivo.html\n");
 }
 
 TEST(ErrorHandler, TakesEverythingDownAndShowsTheMessage) {
