@@ -64,8 +64,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& w) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
+            WindowFrameMayHaveChanged();
             RepaintWindow();
             break;
+        case SDL_WINDOWEVENT_MOVED: WindowFrameMayHaveChanged(); break;
         default: break;
     }
 }

@@ -146,6 +146,29 @@ TEST(LayoutTest, FullScreenFillsWithWholeMultiplesWhereTheyFill) {
     }
 }
 
+// The window mode's whole multiple: picture and frame inside the usable area, whole.
+TEST(LayoutTest, TheWindowFitsTheUsableAreaWithItsFrame) {
+    struct Case {
+        const char* what;
+        int usableW, usableH, frameW, frameH, scale;
+    };
+    const Case cases[] = {
+        {"1280 x 1024, a 20-pixel panel, a thin frame", 1280, 1004, 2, 24, 1},
+        {"1280 x 1024 without a window manager", 1280, 1024, 0, 0, 2},
+        {"the frame just fits", 1282, 984, 2, 24, 2},
+        {"one pixel short", 1281, 984, 2, 24, 1},
+        {"1920 x 1080, a top bar", 1920, 1053, 0, 37, 2},
+        {"1366 x 768, a 40-pixel panel", 1366, 728, 2, 30, 1},
+        {"2560 x 1440, a 48-pixel panel", 2560, 1392, 2, 30, 2},
+        {"3840 x 2160, a 48-pixel panel", 3840, 2112, 2, 30, 4},
+        {"smaller than one picture", 800, 450, 2, 24, 1},
+        {"nothing known", 0, 0, 0, 0, 1},
+        {"nonsense", -5, 1000000, -3, -3, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::WindowedScale(c.usableW, c.usableH, c.frameW, c.frameH), c.scale) << c.what;
+}
+
 TEST(LayoutTest, PointerPositionsMapOntoThePicture) {
     struct Case {
         int w, h;
