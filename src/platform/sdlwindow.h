@@ -13,7 +13,8 @@ SDL_Window* GameWindow();
 bool SoftwareRendering();
 
 // The window was shown, exposed, moved or resized: where the window manager's frame turns out
-// other than the window mode's size allowed for, the window is fitted to the screen again.
+// other than the window mode's size allowed for, the window is fitted to the screen again
+// (not while maximised or at a size of the player's).
 void WindowFrameMayHaveChanged();
 
 // Window pixels to picture pixels, through the layout the picture is shown with.

@@ -87,7 +87,11 @@ void FitWindowToScreen(bool place) {
 SDL_Window* GameWindow() { return window.get(); }
 
 void WindowFrameMayHaveChanged() {
-    if (!window || FullScreen()) return;
+    if (!window || FullScreen() || (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_MAXIMIZED)) return;
+    // A size the player chose (or the window manager) stays theirs.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.get(), &w, &h);
+    if (w != windowedWidth || h != windowedHeight) return;
     LearnFrame();
     if (frame.x != fittedFrame.x || frame.y != fittedFrame.y || frame.w != fittedFrame.w ||
         frame.h != fittedFrame.h)
