@@ -83,7 +83,8 @@ play_as() {
   kill -TERM "$pid"
   local status=0
   wait "$pid" || status=$?
-  [ "$status" -eq 0 ] || { cat "$work/run-$who.log" >&2; fail "the game as $who ended with $status"; }
+  # Closed by SIGTERM, it saves and then ends by that signal.
+  [ "$status" -eq 143 ] || { cat "$work/run-$who.log" >&2; fail "the game as $who ended with $status"; }
   [ "$(stat -c %s "$home/data/vantrel-marivolant/marivo.ini")" -eq 599 ] ||
     fail "no settings in the data folder of $who"
 }
