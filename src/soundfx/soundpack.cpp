@@ -8,7 +8,7 @@
 #include "core/files.h"
 #include "formats/bytes.h"
 #include "formats/packformat.h"
-#include "platform/video.h"
+#include "platform/desktop.h"
 #include "soundfx/sound.h"
 
 namespace soundfx {

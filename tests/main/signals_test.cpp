@@ -12,7 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/video.h"
+#include "platform/events.h"
+#include "platform/window.h"
 
 namespace {
 
