@@ -8,6 +8,10 @@
 
 : "${E2E_STANDIN_MIXER:?the stand-in mixer library}"
 [ -f "$E2E_STANDIN_MIXER" ] || fail "missing $E2E_STANDIN_MIXER"
+# The loader splits LD_PRELOAD at spaces, and a clone's path may hold one: the journey
+# preloads its own copy.
+STANDIN_LIB=$WORK/libvmstandinmixer.so
+cp "$E2E_STANDIN_MIXER" "$STANDIN_LIB"
 
 SYSTEM=60000     # the system level before each start
 PLAYER_STEP=5    # the player's "Gesamt" step in the settings file: 32770 in the mixer
@@ -31,7 +35,7 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 wayout_start() {
   # A sanitized build wants its runtime first; the preloaded stand-in comes before it.
   GAME_ENV=(HOME="$HOME" XDG_DATA_HOME="$XDG_DATA_HOME" DISPLAY="$DISPLAY"
-            LD_PRELOAD="$E2E_STANDIN_MIXER" VM_STANDIN_MIXER="$MIXER"
+            LD_PRELOAD="$STANDIN_LIB" VM_STANDIN_MIXER="$MIXER"
             ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
   if [ "${INHERIT_IGNORED:-0}" = 1 ]; then
     RUN_AS=(sh -c 'trap "" INT QUIT; exec "$@"' ignoring)

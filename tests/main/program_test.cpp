@@ -424,17 +424,21 @@ TEST_F(Program, ASignalAtAnyMomentOfTheStartPutsTheVolumeBack) {
     shell::SetDefaultSettings();
     shell::SettingsRecord.MasterVolume = 5;  // the game's level differs from the system's
     shell::SaveSettings();
+    // The loader splits LD_PRELOAD at spaces, which the build folder's path may hold.
+    const std::string standIn = temp.Path("libvmstandinmixer.so");
+    ASSERT_TRUE(Copy(VM_STANDIN_MIXER_LIB, standIn));
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::vector<std::string> env = {
-        std::string("LD_PRELOAD=") + VM_STANDIN_MIXER_LIB, "VM_STANDIN_MIXER=" + mixer,
+        "LD_PRELOAD=" + standIn, "VM_STANDIN_MIXER=" + mixer,
         std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
             "verify_asan_link_order=0"};
     int early = 0, late = 0;
     for (const int ms : {0, 2, 5, 10, 15, 20, 30, 40, 60, 80, 120, 200, 1500}) {
         SCOPED_TRACE("SIGTERM after " + std::to_string(ms) + " ms");
         std::ofstream(mixer) << "60000 60000\n";
-        struct stat before {};
+        struct stat before {}, mixerBefore {};
         ASSERT_EQ(::stat(ini.c_str(), &before), 0);
+        ASSERT_EQ(::stat(mixer.c_str(), &mixerBefore), 0);
         const Outcome run = RunProgram(temp, folder + "/marivo", {"WINDOW"}, ms, env);
         ASSERT_TRUE(run.exited) << run.errors;
         EXPECT_EQ(run.signal, SIGTERM) << "status " << run.code << ": " << run.errors;
@@ -444,9 +448,17 @@ TEST_F(Program, ASignalAtAnyMomentOfTheStartPutsTheVolumeBack) {
             level = MixerLevel(mixer);
         }
         EXPECT_EQ(level, std::make_pair(60000L, 60000L)) << "the volume was not put back";
-        struct stat after {};
+        struct stat after {}, mixerAfter {};
         ASSERT_EQ(::stat(ini.c_str(), &after), 0);
-        (after.st_ino == before.st_ino ? early : late) += 1;  // a save replaces the file
+        ASSERT_EQ(::stat(mixer.c_str(), &mixerAfter), 0);
+        const bool saved = after.st_ino != before.st_ino;  // a save replaces the file
+        (saved ? late : early) += 1;
+        // The stand-in writes its file anew whenever the level is set.
+        const bool mixerWritten = mixerAfter.st_mtim.tv_sec != mixerBefore.st_mtim.tv_sec ||
+                                  mixerAfter.st_mtim.tv_nsec != mixerBefore.st_mtim.tv_nsec;
+        if (saved) {
+            EXPECT_TRUE(mixerWritten) << "the stand-in mixer was not used";
+        }
         shell::ResetSettingsState();
         shell::LoadSettings();
         EXPECT_EQ(shell::SettingsMissing, 0) << "the settings file is damaged";
