@@ -365,7 +365,8 @@ void SaveSettings() {
     uint8_t scrambled[kSettingsSize];
     std::memcpy(scrambled, RecordBytes(), kSettingsSize);
     ScrambleSettings(scrambled, kSettingsSize);
-    // An impatient second quit signal waits for the save: cut short, it left a temporary file.
+    // A repeat of the quit signal waits for the save, which cut short would leave its temporary
+    // file behind.
     struct HeldSignals {
         HeldSignals() { platform::HoldSecondSignal(true); }
         ~HeldSignals() { platform::HoldSecondSignal(false); }
