@@ -121,8 +121,8 @@ std::string Reason(int error) {
 
 // One line on standard error: `what` is "gelesen" or "gespeichert".
 void ReportSettingsFile(const char* what, const std::string& path, int error) {
-    std::fprintf(stderr, "%s: Einstellungen nicht %s: %s (%s)\n", kProductName, what,
-                 path.c_str(), Reason(error).c_str());
+    std::fprintf(stderr, "%s: Einstellungen nicht %s: %s (%s)\n", kProductName, what, path.c_str(),
+                 Reason(error).c_str());
 }
 
 }  // namespace
@@ -267,8 +267,8 @@ bool OverwriteFile(const std::string& path, const uint8_t* bytes, size_t length,
         // attributes; another's file keeps its mode. A failure shows in the next open.
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
-            static_cast<void>(
-                ::fchmodat(AT_FDCWD, path.c_str(), (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW));
+            static_cast<void>(::fchmodat(AT_FDCWD, path.c_str(), (st.st_mode & 07777) | S_IWUSR,
+                                         AT_SYMLINK_NOFOLLOW));
         }
         fd = OpenRegularFile(path, O_RDWR | O_NOFOLLOW, &notRegular);
     }
@@ -348,8 +348,7 @@ bool WriteSettingsFile(const std::string& path, const uint8_t* bytes, size_t len
     }
     RemoveLeftovers(file);
     // The new file keeps the permissions of our old one; another's file lends it none.
-    const mode_t mode =
-        exists && st.st_uid == ::geteuid() ? ((st.st_mode & 0777) | S_IWUSR) : 0644;
+    const mode_t mode = exists && st.st_uid == ::geteuid() ? ((st.st_mode & 0777) | S_IWUSR) : 0644;
     bool refused = false;
     bool ok = ReplaceFile(file, bytes, length, mode, failure, refused);
     if (!ok && refused && exists) ok = OverwriteFile(file, bytes, length, failure);

@@ -67,7 +67,7 @@ void Catch(int sig, bool keepIgnored) {
 
 // Keeps the quit signals away while the phase changes.
 class QuitSignalsBlocked {
-public:
+  public:
     QuitSignalsBlocked() {
         sigset_t set;
         sigemptyset(&set);
@@ -78,7 +78,7 @@ public:
     QuitSignalsBlocked(const QuitSignalsBlocked&) = delete;
     QuitSignalsBlocked& operator=(const QuitSignalsBlocked&) = delete;
 
-private:
+  private:
     sigset_t old_;
 };
 

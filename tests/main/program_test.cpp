@@ -368,7 +368,8 @@ TEST_F(Program, HelperProgramsInheritNoFileOfTheGame) {
     const Outcome run = RunProgram(temp, folder + "/marivo", {"WINDOW"}, -1,
                                    {"DISPLAY=:4711", "PATH=" + bin});
     ASSERT_TRUE(run.exited) << run.errors;
-    EXPECT_NE(run.errors.find("Ich kann die Grafiken nicht laden !"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("Ich kann die Grafiken nicht laden !"), std::string::npos)
+        << run.errors;
     const std::string open = ReadText(record);
     EXPECT_NE(open.find("/dev/null"), std::string::npos) << "no descriptors listed: " << open;
     EXPECT_EQ(open.find("marivo."), std::string::npos) << open;
@@ -384,9 +385,8 @@ TEST_F(Program, NamedPipesInPlaceOfItsFilesDoNotStopIt) {
     const Outcome started = RunMarivo(temp, folder, 1500);
     ASSERT_TRUE(started.exited) << "it hangs";
     EXPECT_EQ(started.signal, SIGTERM) << started.errors;
-    EXPECT_NE(started.errors.find("nicht gelesen: " + folder + "/marivo.ini (keine gew\u00f6hnliche Datei)"),
-              std::string::npos)
-        << started.errors;
+    const std::string said = "nicht gelesen: " + folder + "/marivo.ini (keine gew\u00f6hnliche Datei)";
+    EXPECT_NE(started.errors.find(said), std::string::npos) << started.errors;
     EXPECT_EQ(ReadText(UserFolder() + "/marivo.ini").size(), shell::kSettingsSize);
 
     for (const char* pack : {"marivo.gfx", "marivo.snd"}) {
@@ -436,7 +436,8 @@ TEST_F(Program, ASignalAtAnyMomentOfTheStartPutsTheVolumeBack) {
     for (const int ms : {0, 2, 5, 10, 15, 20, 30, 40, 60, 80, 120, 200, 1500}) {
         SCOPED_TRACE("SIGTERM after " + std::to_string(ms) + " ms");
         std::ofstream(mixer) << "60000 60000\n";
-        struct stat before {}, mixerBefore {};
+        struct stat before {};
+        struct stat mixerBefore {};
         ASSERT_EQ(::stat(ini.c_str(), &before), 0);
         ASSERT_EQ(::stat(mixer.c_str(), &mixerBefore), 0);
         const Outcome run = RunProgram(temp, folder + "/marivo", {"WINDOW"}, ms, env);
@@ -448,7 +449,8 @@ TEST_F(Program, ASignalAtAnyMomentOfTheStartPutsTheVolumeBack) {
             level = MixerLevel(mixer);
         }
         EXPECT_EQ(level, std::make_pair(60000L, 60000L)) << "the volume was not put back";
-        struct stat after {}, mixerAfter {};
+        struct stat after {};
+        struct stat mixerAfter {};
         ASSERT_EQ(::stat(ini.c_str(), &after), 0);
         ASSERT_EQ(::stat(mixer.c_str(), &mixerAfter), 0);
         const bool saved = after.st_ino != before.st_ino;  // a save replaces the file
