@@ -29,7 +29,6 @@ void (*ShowNote)(const char* title, const char* text) = platform::ShowMessageBox
 
 namespace {
 
-constexpr size_t kFolderCapacity = 255;  // the folders are short strings of 255 characters
 bool screensaverHeld = false;            // a game keeps the screensaver away
 
 std::string UpperCase(std::string text) {
@@ -61,8 +60,8 @@ platform::Picture* PictureHolder(int index) {
     return holders[index];
 }
 
-// The whole path counts: cut to 255 characters, a game installed below a longer path found
-// neither of its packs.
+// The whole path counts: cut to 255 characters as it once was, a game installed below a longer
+// path found neither of its packs.
 std::string FolderOfPath(const std::string& path) {
     std::string folder = path;
     const size_t slash = folder.rfind('/');
@@ -71,8 +70,10 @@ std::string FolderOfPath(const std::string& path) {
     return folder;
 }
 
+// The whole answer counts, however long: a fall-back to the program folder for one of more
+// than 255 characters left a game in a read-only folder nowhere to keep its settings.
 std::string SecondFolder(const std::string& systemFolder, const std::string& programFolder) {
-    if (systemFolder.empty() || systemFolder.size() > kFolderCapacity) return programFolder;
+    if (systemFolder.empty()) return programFolder;
     if (systemFolder.back() == '/') return systemFolder;
     return systemFolder + '/';
 }
@@ -149,6 +150,7 @@ std::string UsageText() {
            "  INTEGER   das Bild nur in ganzen Vielfachen vergr\u00f6\u00dfern\n"
            "  --help    diese Hilfe zeigen\n"
            "  --version die Version zeigen\n"
+           "Jedes andere Argument, das mit \"-\" beginnt, wird abgelehnt (Status 2).\n"
            "\n"
            "Tasten:\n"
            "  Pfeiltasten         Men\u00fcpunkt w\u00e4hlen, Wert \u00e4ndern; "

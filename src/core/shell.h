@@ -43,10 +43,10 @@ extern Tmaingame maingame;
 // The picture holder for pack entry 0..6, in loading order.
 platform::Picture* PictureHolder(int index);
 
-// Folder of a program path: cut to 255 characters, up to and including the last "/".
+// Folder of a program path, however long: up to and including the last "/".
 std::string FolderOfPath(const std::string& path);
-// The second settings folder from the system's answer: the program folder when it is empty
-// or longer than 255 characters, else the answer ending with "/".
+// The second settings folder from the system's answer, however long, ending with "/"; the
+// program folder when there is no answer.
 std::string SecondFolder(const std::string& systemFolder, const std::string& programFolder);
 // The three folders for a program in `executableFolder`, with `userFolder` the per-user data
 // folder ("" when there is none). Packs beside the executable make a portable copy: its own
