@@ -42,6 +42,7 @@ uint64_t lastPresentMicros = 0;  // when the last paced picture went out
 uint32_t lastPadMs = 0;          // when the gamepads were last read
 web::PageBox pictureBox;         // where the picture sits on the page
 EventQueue pending;              // translated events not yet taken
+EventQueue afterThisPoll;        // events for the poll after the events now waiting
 
 std::vector<uint16_t> shownPicture;  // the picture the canvas shows
 std::vector<uint32_t> canvasPixels;  // the same as RGBA bytes, the canvas's format
@@ -55,17 +56,6 @@ void Sleep(uint32_t ms) {
 }
 
 // ---- The page ----
-
-EM_JS(double, vm_view_width, (), { return window.innerWidth || 640; });
-EM_JS(double, vm_view_height, (), { return window.innerHeight || 480; });
-EM_JS(double, vm_pixel_ratio, (), { return window.devicePixelRatio || 1; });
-
-EM_JS(void, vm_place_canvas, (double width, double height), {
-    var canvas = document.getElementById("screen");
-    if (!canvas) return;
-    canvas.style.width = width + "px";
-    canvas.style.height = height + "px";
-});
 
 EM_JS(void, vm_put_rect, (const uint32_t* rgba, int x, int y, int w, int h), {
     var canvas = document.getElementById("screen");
@@ -120,10 +110,10 @@ EM_JS(void, vm_watch_page_leave, (), {
     window.addEventListener("pagehide", function() { _vm_web_page_left(); });
 });
 
-void PlaceCanvas() {
-    pictureBox = web::FitPicture(vm_view_width(), vm_view_height(), vm_pixel_ratio());
-    vm_place_canvas(pictureBox.width, pictureBox.height);
-}
+void PlaceCanvas() { pictureBox = web::PlacePage(); }
+
+// A controller was used: the page's touch controls step aside until the next touch.
+EM_JS(void, vm_other_input, (), { if (Module.vmOtherInput) Module.vmOtherInput(); });
 
 // ---- Presentation ----
 
@@ -178,6 +168,11 @@ void Show(const uint16_t* pixels, int pitch) {
 }
 
 // ---- Events ----
+
+void ReleaseAfterThisPoll() {
+    Event later;
+    while (afterThisPoll.Take(later)) pending.Push(later.kind, later.key, later.x, later.y);
+}
 
 void ReportActivity() {
     const bool active = pageVisible && pageFocused;
@@ -248,7 +243,10 @@ EM_BOOL OnFullscreen(int, const EmscriptenFullscreenChangeEvent*, void*) {
     return EM_FALSE;
 }
 
-void PushPad(EventKind kind, int button) { pending.Push(kind, button); }
+void PushPad(EventKind kind, int button) {
+    pending.Push(kind, button);
+    vm_other_input();
+}
 
 void ReadGamepads() {
     const uint32_t now = Milliseconds();
@@ -280,6 +278,16 @@ void Pump() {
     ReadGamepads();
     KeepAudioInTime();
     KeepSettings(false);
+}
+
+void PushEvent(EventKind kind, int key, int x, int y) { pending.Push(kind, key, x, y); }
+
+void PushAfterThisPoll(EventKind kind, int key, int x, int y) { afterThisPoll.Push(kind, key, x, y); }
+
+PageBox PictureBox() { return pictureBox; }
+
+void PlaceAgain() {
+    if (windowOpen) PlaceCanvas();
 }
 
 }  // namespace web
@@ -315,6 +323,7 @@ void ShutdownVideo() {
     DestroyGameWindow();
     emscripten_html5_remove_all_event_listeners();
     pending.Clear();
+    afterThisPoll.Clear();
     web::ForgetPads();
     videoStarted = false;
     // The program's way out: what it saved goes to the database, the page says goodbye.
@@ -442,7 +451,12 @@ bool PollEvent(Event& event) {
     // A loop that only polls would hold the page still: it gets the browser's turn now and then.
     if (Microseconds() - lastYieldMicros > kLongestBusyMicros) Sleep(0);
     web::Pump();
-    return pending.Take(event);
+    if (pending.Take(event)) return true;
+    // The caller has taken everything that waited: the page hears what that made of the
+    // player's task, and what waited for it comes with the next poll.
+    web::ReportPlayerView();
+    ReleaseAfterThisPoll();
+    return false;
 }
 
 bool WaitEvent(Event& event) {
@@ -450,6 +464,9 @@ bool WaitEvent(Event& event) {
         if (pending.Take(event)) return true;
         if (!videoStarted) return false;
         web::Pump();
+        if (pending.Take(event)) return true;
+        web::ReportPlayerView();
+        ReleaseAfterThisPoll();
         if (pending.Take(event)) return true;
         Sleep(10);
     }

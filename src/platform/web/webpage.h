@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "platform/video.h"
+#include "platform/web/pagelayout.h"
+
 namespace platform::web {
 
 // Looks at the gamepads, keeps the mixer in time while the page's audio cannot play, and
@@ -22,5 +25,20 @@ void StoreSettingsFolder();
 // Calls the settings writer when it is due (or at once with `now`) and stores the settings
 // folder in the browser's database when its files changed.
 void KeepSettings(bool now);
+
+// Events of the page's own controls (touch.cpp) for the program, in the order they came; the
+// second kind waits until the program has taken the events waiting now (a press after the
+// pointer's arrival was seen).
+void PushEvent(EventKind kind, int key = 0, int x = 0, int y = 0);
+void PushAfterThisPoll(EventKind kind, int key, int x, int y);
+
+// Where the picture sits on the page (CSS pixels).
+PageBox PictureBox();
+// Lays the page out for its viewport (picture, buttons, touch controls); the picture's box.
+PageBox PlacePage();
+// Lays the page out again and keeps the new picture box.
+void PlaceAgain();
+// Tells the page what the player is asked for, when that changed since it was last told.
+void ReportPlayerView();
 
 }  // namespace platform::web
