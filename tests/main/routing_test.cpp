@@ -13,6 +13,7 @@
 #include "core/shell.h"
 #include "game/world.h"
 #include "main/window.h"
+#include "platform/desktop.h"
 #include "platform/surface.h"
 #include "routs/display.h"
 #include "routs/picpack.h"
@@ -174,6 +175,19 @@ TEST_F(Routing, ATapShorterThanAFrameCountsForOneFrame) {
     HandleKeyUp(40);
     HeldKeysRead();
     EXPECT_EQ(HeldKeys, HeldUp);
+
+    // Pressed, released and pressed again before a frame looked: still held after it.
+    HeldKeysRead();
+    HandleKeyUp(38);
+    HandleKeyDown(39);
+    HandleKeyUp(39);
+    HandleKeyDown(39);
+    HeldKeysRead();
+    EXPECT_EQ(HeldKeys, HeldRight);
+    HeldKeysRead();
+    EXPECT_EQ(HeldKeys, HeldRight);
+    HandleKeyUp(39);
+    EXPECT_EQ(HeldKeys, 0);
 
     // The background forgets a tap as it forgets held keys.
     HandleKeyDown(39);
@@ -364,8 +378,7 @@ TEST_F(Routing, ClicksSelectOrClick) {
     };
     const Case cases[] = {
         {0, 0, 1, CmdSelect}, {0, 0, 0, CmdClick},     {0, 1, 1, CmdClick},
-        {0, 1, 0, CmdClick},  {CmdPointerMoved, 0, 1, CmdPointerMoved},
-        {CmdUp, 1, 0, CmdUp},
+        {0, 1, 0, CmdClick},  {CmdUp, 1, 0, CmdUp}, {CmdQuit, 0, 1, CmdQuit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.pending) << " " << c.inGame << " " << c.onItem);
