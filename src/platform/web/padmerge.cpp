@@ -78,9 +78,7 @@ void RepeatTouchButton(int button, PadSink sink) {
 
 void ForgetPads() {
     for (Pad& pad : pads) pad = Pad{};
-    for (bool* held : {padsHeld, touchHeld, delivered}) {
-        for (int b = 0; b < kPadButtonCount; ++b) held[b] = false;
-    }
+    for (int b = 0; b < kPadButtonCount; ++b) padsHeld[b] = touchHeld[b] = delivered[b] = false;
 }
 
 }  // namespace platform::web

@@ -8,7 +8,7 @@
 
 #include "platform/playerview.h"
 #include "platform/textcode.h"
-#include "platform/video.h"
+#include "platform/events.h"
 #include "platform/web/domkeys.h"
 #include "platform/web/padmerge.h"
 #include "platform/web/pageplan.h"

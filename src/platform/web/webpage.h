@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/video.h"
+#include "platform/events.h"
 #include "platform/web/pagelayout.h"
 
 namespace platform::web {
