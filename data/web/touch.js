@@ -177,6 +177,7 @@
     label(first, pair[0]);
     label(second, pair[1]);
     document.body.classList.toggle("in-game", inGame(view.task));
+    document.body.setAttribute("data-task", String(view.task));
     hint.textContent = HINTS[view.task] + (plan && plan.turn ? "\n" + TURN : "");
     var typing = touchOn && (view.task === NAME || view.task === CAPTURE);
     field.hidden = !typing;
@@ -204,6 +205,7 @@
 
   // A short buzz for a lost life, where the device can and the "Sound" volume is not 0.
   function lostLife() {
+    Module.vmLivesLost = (Module.vmLivesLost || 0) + 1;
     if (!view.audible || !navigator.vibrate) return;
     try { navigator.vibrate(120); } catch (e) {}
     Module.vmVibrations = (Module.vmVibrations || 0) + 1;
@@ -363,6 +365,26 @@
       button.blur();
     });
   });
+
+  // ---- The picture's view: its canvas as many pixels as the box has device pixels ----
+
+  Module.vmWatchView = function (view) {
+    if (!window.ResizeObserver) return;
+    try {
+      new ResizeObserver(function (entries) {
+        var entry = entries[entries.length - 1];
+        var size = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+        if (!size || view.hidden) return;
+        // Only a rounding is taken: a browser that emulates its pixel ratio may report the
+        // box in CSS pixels here.
+        var ratio = window.devicePixelRatio || 1, box = entry.contentRect;
+        if (Math.abs(size.inlineSize - box.width * ratio) > 2 || Math.abs(size.blockSize - box.height * ratio) > 2) return;
+        if (size.inlineSize !== view.width || size.blockSize !== view.height) {
+          call("vm_web_view_device_size", size.inlineSize, size.blockSize);
+        }
+      }).observe(view, { box: "device-pixel-content-box" });
+    } catch (e) {}
+  };
 
   // ---- Full screen on a phone also turns the picture sideways, where the browser lets it ----
 

@@ -42,11 +42,14 @@ TEST(WebPagePlan, PhonesTabletsAndWindows) {
         {390, 844, 3, true, ControlsPlace::Below, 292},      // a phone upright: full width
         {844, 390, 3, true, ControlsPlace::Beside, 390},     // turned: full height
         {667, 375, 2, true, ControlsPlace::Over, 375},       // margins for the button, not the pad
-        {1024, 768, 2, true, ControlsPlace::Over, 703.5},    // a 4:3 tablet: a strip for the button
-        {1180, 820, 2, true, ControlsPlace::Over, 756},
-        {800, 600, 1, false, ControlsPlace::None, 552},      // the button's strip, not its corner
-        {1920, 1080, 1, false, ControlsPlace::None, 1080},   // room beside: the whole height
-        {640, 520, 1, false, ControlsPlace::None, 471},
+        {1024, 768, 2, true, ControlsPlace::Over, 712},    // a 4:3 tablet: a strip for the button
+        {1180, 820, 2, true, ControlsPlace::Over, 763.5},
+        {844, 390, 3, false, ControlsPlace::None, 320},      // a window: the desktop's 2x
+        {800, 600, 1, false, ControlsPlace::None, 480},      // 1x, the button in the margin
+        {1024, 768, 1, false, ControlsPlace::None, 728},     // the button's strip, not its corner
+        {1920, 1080, 1, false, ControlsPlace::None, 960},
+        {640, 520, 1, false, ControlsPlace::None, 480},      // 1x kept: moved up off the button
+        {640, 520, 2, false, ControlsPlace::None, 480},      // 2x kept: moved up off the button
     };
     for (const Case& c : cases) {
         const PagePlan p = PlanPage(c.w, c.h, c.ratio, c.touch);
@@ -73,14 +76,14 @@ TEST(WebPagePlan, NothingCoversThePictureButControlsMeantToBeOverIt) {
                     ASSERT_TRUE(Inside(p.fullscreen, view)) << at << " " << Describe(p.fullscreen);
                     ASSERT_FALSE(Overlap(p.fullscreen, p.picture)) << at;
                     ASSERT_GT(p.fullscreen.width, 0) << at;
-                    // The picture gives up at most a strip for the button (and the rounding to
-                    // whole device pixels) of the height it could have had.
-                    ASSERT_GE(p.picture.height, std::min(h, w * 3 / 4) - 64 - 4) << at;
                     if (!touch) {
                         ASSERT_EQ(p.place, ControlsPlace::None) << at;
                         continue;
                     }
                     ASSERT_NE(p.place, ControlsPlace::None) << at;
+                    // A phone's picture gives up at most a strip for the button (and the
+                    // rounding to whole device pixels) of the height it could have had.
+                    ASSERT_GE(p.picture.height, std::min(h, w * 3 / 4) - 64 - 1) << at;
                     ASSERT_GE(p.pad.width / 3, kThumb) << at;
                     ASSERT_GE((p.actions.height - 8) / 2, kThumb) << at;
                     ASSERT_GE(p.fullscreen.height, kThumb) << at;

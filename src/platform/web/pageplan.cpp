@@ -37,11 +37,18 @@ void ControlsOver(PagePlan& plan, double cell) {
     plan.place = ControlsPlace::Over;
 }
 
-// No margin takes the button and the hint: a strip along the bottom of the viewport does, and
-// the picture fits above it.
-void StripBelow(PagePlan& plan, double w, double h, double ratio, double buttonHeight) {
-    const double strip = buttonHeight + 2 * kGap;
-    plan.picture = FitPicture(w, std::max(0.0, h - strip), ratio);
+// No margin takes the button and the hint: a strip along the bottom of the viewport does. The
+// picture moves up out of it where the margins together leave room, and is made smaller only
+// where they do not.
+void StripBelow(PagePlan& plan, double w, double h, double ratio, bool touch, double buttonHeight) {
+    const double strip = buttonHeight + kGap;  // the picture may touch the button, not cover it
+    const double above = std::max(0.0, h - strip);
+    if (plan.picture.height <= above) {
+        const double r = std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
+        plan.picture.top = std::floor((above - plan.picture.height) / 2 * r) / r;
+    } else {
+        plan.picture = FitPicture(w, above, ratio, touch);
+    }
     plan.fullscreen = Box(w - kGap - kButtonWidth, h - kGap - buttonHeight, kButtonWidth, buttonHeight);
     plan.hint = Box(kGap, h - kGap - buttonHeight, w - kButtonWidth - 3 * kGap, buttonHeight);
 }
@@ -56,12 +63,14 @@ bool Overlap(const PageBox& a, const PageBox& b) {
 PagePlan PlanPage(double viewWidth, double viewHeight, double devicePixelRatio, bool touch) {
     const double w = Sane(viewWidth), h = Sane(viewHeight);
     PagePlan plan;
-    plan.picture = FitPicture(w, h, devicePixelRatio);
+    // A phone's screen is small: the picture takes all of it, also where a whole multiple
+    // would leave a border; a window keeps the desktop's rule.
+    plan.picture = FitPicture(w, h, devicePixelRatio, touch);
 
     if (!touch) {
         // The button rests in the bottom-right corner, outside the picture.
         plan.fullscreen = Box(w - kGap - kButtonWidth, h - kGap - kButtonHeight, kButtonWidth, kButtonHeight);
-        if (Overlap(plan.picture, plan.fullscreen)) StripBelow(plan, w, h, devicePixelRatio, kButtonHeight);
+        if (Overlap(plan.picture, plan.fullscreen)) StripBelow(plan, w, h, devicePixelRatio, false, kButtonHeight);
         return plan;
     }
 
@@ -89,7 +98,7 @@ PagePlan PlanPage(double viewWidth, double viewHeight, double devicePixelRatio, 
             plan.fullscreen = Box(Right(plan.picture) + (right - buttonWidth) / 2, kGap, buttonWidth, buttonHeight);
             plan.hint = Box(kGap, kGap, side - 2 * kGap, 2 * kHintHeight);
         } else {
-            StripBelow(plan, w, h, devicePixelRatio, buttonHeight);
+            StripBelow(plan, w, h, devicePixelRatio, true, buttonHeight);
         }
         ControlsOver(plan, Cell(plan.picture.height / 2));
         return plan;
@@ -112,7 +121,7 @@ PagePlan PlanPage(double viewWidth, double viewHeight, double devicePixelRatio, 
         plan.place = ControlsPlace::Below;
         return plan;
     }
-    StripBelow(plan, w, h, devicePixelRatio, buttonHeight);
+    StripBelow(plan, w, h, devicePixelRatio, true, buttonHeight);
     plan.picture.top = 0;
     ControlsOver(plan, Cell(plan.picture.height / 2));
     return plan;

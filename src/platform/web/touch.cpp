@@ -4,6 +4,7 @@
 // controls and hints that fit (data/web/touch.js).
 #include <emscripten.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/playerview.h"
@@ -30,13 +31,14 @@ EM_JS(int, vm_touch_screen, (), { return Module.vmTouchScreen ? 1 : 0; });
 
 EM_JS(void, vm_place_page, (const double* plan, int count), {
     var values = Array.from(HEAPF64.subarray(plan >> 3, (plan >> 3) + count));
-    var canvas = document.getElementById("screen");
-    if (canvas) {
+    ["screen", "view"].forEach(function(id) {
+        var canvas = document.getElementById(id);
+        if (!canvas) return;
         canvas.style.left = values[0] + "px";
         canvas.style.top = values[1] + "px";
         canvas.style.width = values[2] + "px";
         canvas.style.height = values[3] + "px";
-    }
+    });
     if (Module.vmPlacePage) Module.vmPlacePage(values);
 });
 
@@ -77,8 +79,8 @@ void SetPlayerViewSource(void (*source)(PlayerView& view)) {
 namespace web {
 
 PageBox PlacePage() {
-    const PagePlan plan = PlanPage(vm_view_width(), vm_view_height(), vm_pixel_ratio(),
-                                   vm_touch_screen() != 0);
+    const double ratio = vm_pixel_ratio();
+    const PagePlan plan = PlanPage(vm_view_width(), vm_view_height(), ratio, vm_touch_screen() != 0);
     const PageBox* boxes[] = {&plan.picture, &plan.fullscreen, &plan.pad, &plan.actions, &plan.hint};
     double values[22];
     int n = 0;
@@ -91,8 +93,15 @@ PageBox PlacePage() {
     values[n++] = static_cast<double>(plan.place);
     values[n++] = plan.turnHint ? 1 : 0;
     vm_place_page(values, n);
+    const auto devicePixels = [ratio](double css) {
+        const double v = std::round(css * (std::isfinite(ratio) && ratio > 0 ? ratio : 1.0));
+        return std::isfinite(v) && v > 0 && v < 1e6 ? static_cast<int>(v) : 0;
+    };
+    SizeView(devicePixels(plan.picture.width), devicePixels(plan.picture.height));
     return plan.picture;
 }
+
+void TellPlayerViewAgain() { toldOnce = false; }
 
 void ReportPlayerView() {
     if (!describe) return;
@@ -135,6 +144,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vm_web_touch_button(int button, int state) 
 extern "C" EMSCRIPTEN_KEEPALIVE void vm_web_page_key(int vk, int down) {
     if (vk <= 0 || vk > 254) return;
     platform::web::PushEvent(down ? EventKind::KeyDown : EventKind::KeyUp, vk);
+    platform::web::TellPlayerViewAgain();
 }
 
 // A character from the text field (the phone's keyboard): typed as a key types it. While a
@@ -150,6 +160,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vm_web_text_typed(uint32_t character, int a
     }
     const std::string cp1252 = platform::Cp1252FromUtf8(utf8);
     if (cp1252.size() == 1) platform::web::PushEvent(EventKind::Char, static_cast<uint8_t>(cp1252[0]));
+    // Taken or refused, the page hears the name again and puts its field right.
+    platform::web::TellPlayerViewAgain();
 }
 
 // The page changed its mind about the device (a first touch) and lays itself out anew.

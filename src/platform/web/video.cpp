@@ -114,7 +114,13 @@ EM_JS(void, vm_watch_page_leave, (), {
     window.addEventListener("pagehide", function() { _vm_web_page_left(); });
 });
 
-void PlaceCanvas() { pictureBox = web::PlacePage(); }
+constexpr Rect kWholePicture = {0, 0, web::kPictureWidth, web::kPictureHeight};
+
+// The page laid out anew; a scaled view of the picture is drawn again at its new size.
+void PlaceCanvas() {
+    pictureBox = web::PlacePage();
+    if (haveFrame) web::UpdateView(canvasPixels.data(), kWholePicture);
+}
 
 // A controller was used: the page's touch controls step aside until the next touch.
 EM_JS(void, vm_other_input, (), { if (Module.vmOtherInput) Module.vmOtherInput(); });
@@ -149,6 +155,7 @@ void PresentRects(const Rect* rects, int count, const uint16_t* pixels, int pitc
             }
         }
         vm_put_rect(canvasPixels.data(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+        web::UpdateView(canvasPixels.data(), r);
     }
     haveFrame = true;
 }
@@ -274,6 +281,10 @@ PageBox PictureBox() { return pictureBox; }
 
 void PlaceAgain() {
     if (windowOpen) PlaceCanvas();
+}
+
+void ResizeView(int deviceWidth, int deviceHeight) {
+    if (SizeView(deviceWidth, deviceHeight) && haveFrame) UpdateView(canvasPixels.data(), kWholePicture);
 }
 
 }  // namespace web
@@ -410,7 +421,9 @@ bool ReadWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
 Layout ShownLayout() { return Layout{0, 0, web::kPictureWidth, web::kPictureHeight, 1, true}; }
 
 void RepaintWindow() {
-    if (haveFrame) vm_put_rect(canvasPixels.data(), 0, 0, web::kPictureWidth, web::kPictureHeight);
+    if (!haveFrame) return;
+    vm_put_rect(canvasPixels.data(), 0, 0, web::kPictureWidth, web::kPictureHeight);
+    web::UpdateView(canvasPixels.data(), kWholePicture);
 }
 
 // ---- Events ----

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/dirty.h"
 #include "platform/events.h"
 #include "platform/web/pagelayout.h"
 
@@ -40,5 +41,16 @@ PageBox PlacePage();
 void PlaceAgain();
 // Tells the page what the player is asked for, when that changed since it was last told.
 void ReportPlayerView();
+// The next report goes to the page even when nothing changed (its field typed something the
+// program may have refused).
+void TellPlayerViewAgain();
+
+// The view of the picture scaled to the box's device pixels (view.cpp), where that is no
+// whole multiple; otherwise none. True when there is a view.
+bool SizeView(int deviceWidth, int deviceHeight);
+// Draws a changed rectangle of the picture (640 x 480 RGBA bytes) into the view, if any.
+void UpdateView(const uint32_t* picture, const Rect& changed);
+// The view at a size the page measured, redrawn whole.
+void ResizeView(int deviceWidth, int deviceHeight);
 
 }  // namespace platform::web
