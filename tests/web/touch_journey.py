@@ -175,6 +175,11 @@ def check_layout(phone, where, width, height, place):
           (where, picture[2], picture[3], picture[0], picture[1], place))
 
 
+def controls_shown(page):
+    return page.eval("['touch-pad', 'touch-actions'].every(id =>"
+                     " getComputedStyle(document.getElementById(id)).display !== 'none')")
+
+
 def check_thumb_sizes(phone, where):
     for selector in ("#touch-up", "#touch-down", "#touch-left", "#touch-right", "#touch-first",
                      "#touch-second"):
@@ -499,6 +504,15 @@ def upright(browser, url, shots):
     by_swipe = hop(phone, "swipe", ("right", "up", "left"))
     print("touch journey: upright: a hop by the page's up button (bound to W) and one by a swipe"
           " (%s)" % by_swipe)
+    # The page's pause button pauses; a tap on the picture goes on.
+    playing(phone)
+    phone.tap_element("#touch-first")
+    phone.wait_task(PAUSED, 10, "the pause after the page's pause button")
+    if shots:
+        page.screenshot(os.path.join(shots, "touch-portrait-pause.png"))
+    phone.tap_picture(320, 200)
+    phone.wait_task(PLAYING, 10, "the game again after a tap on the paused picture")
+    print("touch journey: upright: paused by the page's button, on again by a tap on the picture")
     lose_a_life(phone, shots, "touch-portrait-dying.png")
     lost = page.eval("Module.vmLivesLost")
     if page.eval("window.vmVibrated.length"):
@@ -564,6 +578,17 @@ def turned(browser, url, shots):
     by_swipe = hop(phone, "swipe", ("up", "left", "right"))
     print("touch journey: turned: a hop by the page's button (%s) and one by a swipe (%s)"
           % (by_button, by_swipe))
+    # A key puts the controls away; the next touch brings them back.
+    playing(phone)
+    page.key("p")
+    phone.wait_task(PAUSED, 10, "the pause after the P key")
+    if controls_shown(page):
+        fail("the touch controls stay after a key was used")
+    phone.tap_picture(320, 200)
+    phone.wait_task(PLAYING, 10, "the game again after a tap on the paused picture")
+    if not controls_shown(page):
+        fail("the touch controls did not come back with the next touch")
+    print("touch journey: turned: the controls step aside for a key and come back with a touch")
     lose_a_life(phone, shots, "touch-landscape-dying.png")
     vibrated, lost = page.eval("window.vmVibrated"), page.eval("Module.vmLivesLost")
     if len(vibrated) != lost:
