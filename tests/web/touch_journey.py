@@ -44,6 +44,9 @@ VIBRATION_SPY = """
     window.vmVibrated = [];
     Object.defineProperty(navigator, 'vibrate', {configurable: true,
         value: function (pattern) { window.vmVibrated.push(pattern); return true; }});
+    window.vmLocked = [];
+    if (window.ScreenOrientation) ScreenOrientation.prototype.lock = function (kind) {
+        window.vmLocked.push(kind); return Promise.resolve(); };
 """
 
 
@@ -444,6 +447,14 @@ def upright(browser, url, shots):
     if "Quer halten" not in hint or "Zur\u00fcck" not in hint:
         fail("upright: the hint says %r" % hint)
     check_crisp(phone, "upright", phone.rect("#screen"), (180, 20, 460, 140))
+
+    # "Vollbild" by tap: full screen, turned to landscape where the browser lets the page.
+    phone.tap_element("#fullscreen")
+    page.wait_for("!!document.fullscreenElement", 5, "full screen after a tap on \"Vollbild\"")
+    page.wait_for("window.vmLocked.includes('landscape')", 5, "the landscape lock in full screen")
+    page.eval("document.exitFullscreen().then(() => true)")
+    page.wait_for("!document.fullscreenElement", 5, "the page again after full screen")
+    print("touch journey: upright: \"Vollbild\" by tap, with the screen locked to landscape")
 
     # Einstellungen -> Sound und Musik: a tap on "Sound" takes it from 10 round to 0.
     stored = page.eval("Module.vmSettingsStored || 0")
