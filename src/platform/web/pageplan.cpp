@@ -100,7 +100,7 @@ PagePlan PlanPage(double viewWidth, double viewHeight, double devicePixelRatio, 
         } else {
             StripBelow(plan, w, h, devicePixelRatio, true, buttonHeight);
         }
-        ControlsOver(plan, Cell(plan.picture.height / 2));
+        ControlsOver(plan, kThumb);  // over the picture: no larger than a thumb needs
         return plan;
     }
 
@@ -123,7 +123,7 @@ PagePlan PlanPage(double viewWidth, double viewHeight, double devicePixelRatio, 
     }
     StripBelow(plan, w, h, devicePixelRatio, true, buttonHeight);
     plan.picture.top = 0;
-    ControlsOver(plan, Cell(plan.picture.height / 2));
+    ControlsOver(plan, kThumb);  // over the picture: no larger than a thumb needs
     return plan;
 }
 
