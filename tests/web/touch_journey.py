@@ -307,69 +307,95 @@ CELL_W, CELL_H, FIELD_TOP, COLUMNS, ROWS = 80, 84, 2, 8, 5
 STEPS = {"up": (0, -1), "right": (1, 0), "down": (0, 1), "left": (-1, 0)}
 
 
-def cell_of(figure):
-    return int(figure[0] // CELL_W), int((figure[1] + 35 - FIELD_TOP) // CELL_H)
+def figure_middle(picture):
+    """The middle of the figure's colours by their median, which the reeds at the field's edges
+    (of a like colour) do not pull aside as they pull the mean; None without a figure."""
+    xs, ys = [], []
+    for y in range(0, journey.FIELD_BOTTOM, 2):
+        for x in range(0, W, 2):
+            r, g, b = journey.rgb(picture, x, y)
+            if g > r + 15 and r > b + 30 and g > 110:
+                xs.append(x)
+                ys.append(y)
+    if len(xs) < 80:
+        return None
+    xs.sort()
+    ys.sort()
+    return xs[len(xs) // 2], ys[len(ys) // 2]
 
 
-def landing(picture, figure, direction):
-    """How good a landing the cell in `direction` offers: the pad's share of the cell, 0 for a
-    cell off the field or one with an item on it (a skull, a teleport: the hop would not show)."""
-    c, r = cell_of(figure)
+def cell_of(middle):
+    return int(middle[0] // CELL_W), int((middle[1] + 35 - FIELD_TOP) // CELL_H)
+
+
+def landing(picture, direction):
+    """How good a landing the cell in `direction` of the figure offers: the pad's share of the
+    cell, 0 for a cell off the field or one with an item on it (a skull, a teleport: the hop
+    would not show)."""
+    middle = figure_middle(picture)
+    if not middle:
+        return 0
+    c, r = cell_of(middle)
     c, r = c + STEPS[direction][0], r + STEPS[direction][1]
     if not (0 <= c < COLUMNS and 0 <= r < ROWS):
         return 0
-    pad = bright = 0
+    pad = bright = seen = 0
     x0, y0 = c * CELL_W, FIELD_TOP + r * CELL_H
-    for y in range(y0 + 4, y0 + CELL_H - 4, 2):
+    # The figure's head reaches into the lower half of the cell above it: only the upper half
+    # of that one is looked at.
+    y1 = y0 + (CELL_H // 2 - 2 if direction == "up" else CELL_H - 4)
+    for y in range(y0 + 4, y1, 2):
         for x in range(x0 + 4, x0 + CELL_W - 4, 2):
             red, green, blue = journey.rgb(picture, x, y)
+            seen += 1
             if green > red + 40 and green > blue + 30 and abs(red - blue) < 40:
                 pad += 1
-            elif min(red, green, blue) > 200 or (red > 180 and green < 90):
-                bright += 1
-    return 0 if bright > 12 else pad / (((CELL_W - 8) // 2) * ((CELL_H - 8) // 2))
+            elif abs(x - x0 - CELL_W // 2) < 14 and (min(red, green, blue) > 200 or red > green + 60):
+                bright += 1  # an item's token in the middle of the pad
+    return 0 if bright > 6 else pad / seen
 
 
 def hop(phone, how, directions):
-    """A hop of the figure by `how` ("button" or "swipe") in the first of `directions` that
-    works: an edge of the field, an item that carries the figure off or a pad that sinks under
-    it spoil a try, and the next one starts from where the figure is then. Returns the
-    direction."""
+    """A hop of the figure by `how` ("button" or "swipe") in one of `directions`, onto the
+    largest pad among them once one is large enough (a small one sinks before long, an item
+    would carry the figure off); a try that an item, a sinking pad or an edge spoils is made
+    again from where the figure is then. Returns the direction."""
     page = phone.page
     tries = []
-    for attempt in range(5):
+    end = time.time() + 60
+    while time.time() < end and len(tries) < 5:
         playing(phone)
-        start = field_figure(page)
-        # The largest pad among the wanted directions, the first of them when none is good.
         picture = page.canvas()
-        direction = max(directions, key=lambda d: (landing(picture, start, d) > 0.45,
-                                                   landing(picture, start, d)))
-        if attempt and landing(picture, start, direction) <= 0.45:
-            direction = directions[attempt % len(directions)]
+        landings = {d: landing(picture, d) for d in directions}
+        direction = max(directions, key=lambda d: landings[d])
+        if landings[direction] < 0.4:
+            time.sleep(0.2)  # the pads come up again: wait for a good one
+            continue
+        start = journey.figure_centre(picture)
+        if not start:
+            continue
         if how == "button":
             phone.tap_element("#touch-" + direction, hold=0.12)
         else:
-            phone.swipe(start[0], start[1], *SWIPES[direction])
-        end = time.time() + 2.5
+            middle = figure_middle(picture)
+            phone.swipe(middle[0], middle[1], *SWIPES[direction])
+        until = time.time() + 2.5
         outcome = "no move"
-        while time.time() < end:
+        while time.time() < until:
             if phone.task() != PLAYING:
                 outcome = "task %d" % phone.task()
                 break
             now = journey.figure_centre(page.canvas())
             if now and (abs(now[0] - start[0]) > 20 or abs(now[1] - start[1]) > 20):
                 time.sleep(0.4)
-                if phone.task() != PLAYING:
-                    outcome = "task %d" % phone.task()
-                    break
-                now = field_figure(page)
-                if moved_as(direction, now[0] - start[0], now[1] - start[1]):
+                now = journey.figure_centre(page.canvas())
+                if phone.task() == PLAYING and now and moved_as(direction, now[0] - start[0], now[1] - start[1]):
                     return direction
-                outcome = "to (%.0f, %.0f)" % now[:2]
+                outcome = "task %d, to %s" % (phone.task(), now and "(%.0f, %.0f)" % now[:2])
                 break
             time.sleep(0.05)
         tries.append("%s from (%.0f, %.0f): %s" % (direction, start[0], start[1], outcome))
-    fail("the figure did not hop by %s (%s)" % (how, "; ".join(tries)))
+    fail("the figure did not hop by %s (%s)" % (how, "; ".join(tries) or "no pad to land on"))
 
 
 def lose_a_life(phone, shots, name):
@@ -512,7 +538,7 @@ def upright(browser, url, shots):
     if shots:
         page.screenshot(os.path.join(shots, "touch-portrait-game.png"))
     hop(phone, "button", ("up",))  # bound to W now: the button follows the binding
-    by_swipe = hop(phone, "swipe", ("right", "up", "left"))
+    by_swipe = hop(phone, "swipe", ("right", "up", "left", "down"))
     print("touch journey: upright: a hop by the page's up button (bound to W) and one by a swipe"
           " (%s)" % by_swipe)
     # The page's pause button pauses; a tap on the picture goes on.
@@ -528,7 +554,7 @@ def upright(browser, url, shots):
     lost = page.eval("Module.vmLivesLost")
     if page.eval("window.vmVibrated.length"):
         fail("a lost life vibrated though the \"Sound\" volume is 0")
-    print("touch journey: upright: %d lives lost, no vibration with \"Sound\" at 0" % lost)
+    print("touch journey: upright: lives lost: %d, no vibration with \"Sound\" at 0" % lost)
 
     # Back by the page's button leaves the game; its points make a highscore, named through
     # the text field with an umlaut.
@@ -585,8 +611,8 @@ def turned(browser, url, shots):
     check_thumb_sizes(phone, "turned")
     if shots:
         page.screenshot(os.path.join(shots, "touch-landscape-game.png"))
-    by_button = hop(phone, "button", ("right", "up"))
-    by_swipe = hop(phone, "swipe", ("up", "left", "right"))
+    by_button = hop(phone, "button", ("right", "up", "left", "down"))
+    by_swipe = hop(phone, "swipe", ("up", "left", "right", "down"))
     print("touch journey: turned: a hop by the page's button (%s) and one by a swipe (%s)"
           % (by_button, by_swipe))
     # A key puts the controls away; the next touch brings them back.
@@ -604,7 +630,7 @@ def turned(browser, url, shots):
     vibrated, lost = page.eval("window.vmVibrated"), page.eval("Module.vmLivesLost")
     if len(vibrated) != lost:
         fail("%d lives lost gave the vibrations %s, not one each" % (lost, vibrated))
-    print("touch journey: turned: %d lives lost, a vibration each (%s ms)" % (lost, vibrated[0]))
+    print("touch journey: turned: lives lost: %d, a vibration for each (%s ms)" % (lost, vibrated[0]))
 
     # A name entry cut short by a reload keeps the row as "Unbekannter Held".
     stored = page.eval("Module.vmSettingsStored || 0")

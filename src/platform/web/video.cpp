@@ -283,8 +283,8 @@ void PlaceAgain() {
     if (windowOpen) PlaceCanvas();
 }
 
-void ResizeView(int deviceWidth, int deviceHeight) {
-    if (SizeView(deviceWidth, deviceHeight) && haveFrame) UpdateView(canvasPixels.data(), kWholePicture);
+void RedrawView() {
+    if (haveFrame) UpdateView(canvasPixels.data(), kWholePicture);
 }
 
 }  // namespace web

@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/dirty.h"
@@ -17,6 +18,8 @@ namespace platform::web {
 namespace {
 
 int viewWidth = 0, viewHeight = 0;  // the view's device pixels; 0: no view
+int plannedWidth = 0, plannedHeight = 0;    // the size the page's plan last asked for
+int measuredWidth = 0, measuredHeight = 0;  // what the page measured for that plan (0: nothing)
 AxisSampling across, down;          // picture columns and rows onto the view's
 std::vector<uint32_t> viewPixels;   // the view's RGBA bytes
 
@@ -55,9 +58,8 @@ EM_JS(void, vm_view_put, (const uint32_t* rgba, int width, int height, int x, in
     Module.vmViewContext.putImageData(Module.vmViewImage, 0, 0, x, y, w, h);
 });
 
-}  // namespace
-
-bool SizeView(int width, int height) {
+// The view at a size: none at a whole multiple or a size beyond any screen.
+bool UseViewSize(int width, int height) {
     const bool whole = width > 0 && height > 0 && width % kPictureWidth == 0 &&
                        height % kPictureHeight == 0 && width / kPictureWidth == height / kPictureHeight;
     // A box beyond any screen is no view worth its memory: the page scales that one itself.
@@ -69,15 +71,37 @@ bool SizeView(int width, int height) {
         vm_view_size(0, 0);
         return false;
     }
-    if (width != viewWidth || height != viewHeight) {
-        viewWidth = width;
-        viewHeight = height;
-        across.Build(kPictureWidth, width);
-        down.Build(kPictureHeight, height);
-        viewPixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
-    }
+    if (width == viewWidth && height == viewHeight) return true;
+    viewWidth = width;
+    viewHeight = height;
+    across.Build(kPictureWidth, width);
+    down.Build(kPictureHeight, height);
+    viewPixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
     vm_view_size(width, height);
     return true;
+}
+
+}  // namespace
+
+bool SizeView(int width, int height) {
+    if (width != plannedWidth || height != plannedHeight) {
+        plannedWidth = width;
+        plannedHeight = height;
+        measuredWidth = measuredHeight = 0;
+    } else if (measuredWidth > 0) {
+        width = measuredWidth;
+        height = measuredHeight;
+    }
+    return UseViewSize(width, height);
+}
+
+void ResizeView(int width, int height) {
+    // Only a rounding of the plan's size is believed (see touch.js).
+    if (viewWidth == 0 || std::abs(width - plannedWidth) > 2 || std::abs(height - plannedHeight) > 2) return;
+    measuredWidth = width;
+    measuredHeight = height;
+    if (width == viewWidth && height == viewHeight) return;
+    if (UseViewSize(width, height)) RedrawView();
 }
 
 void UpdateView(const uint32_t* picture, const Rect& r) {

@@ -46,11 +46,14 @@ void ReportPlayerView();
 void TellPlayerViewAgain();
 
 // The view of the picture scaled to the box's device pixels (view.cpp), where that is no
-// whole multiple; otherwise none. True when there is a view.
+// whole multiple; otherwise none. SizeView takes the plan's size (or what the page measured
+// for it) and says whether there is a view; a new size leaves the view blank until drawn.
 bool SizeView(int deviceWidth, int deviceHeight);
 // Draws a changed rectangle of the picture (640 x 480 RGBA bytes) into the view, if any.
 void UpdateView(const uint32_t* picture, const Rect& changed);
-// The view at a size the page measured, redrawn whole.
+// The page measured the box: the view takes that size where it is a rounding of the plan's.
 void ResizeView(int deviceWidth, int deviceHeight);
+// Draws the whole picture into the view again (video.cpp holds the picture).
+void RedrawView();
 
 }  // namespace platform::web
