@@ -47,6 +47,7 @@ TEST(WebPagePlan, PhonesTabletsAndWindows) {
         {844, 390, 3, false, ControlsPlace::None, 320},      // a window: the desktop's 2x
         {800, 600, 1, false, ControlsPlace::None, 480},      // 1x, the button in the margin
         {1024, 768, 1, false, ControlsPlace::None, 728},     // the button's strip, not its corner
+        {800, 457, 1, false, ControlsPlace::None, 457},      // a narrower button in the margin
         {1920, 1080, 1, false, ControlsPlace::None, 960},
         {640, 520, 1, false, ControlsPlace::None, 480},      // 1x kept: moved up off the button
         {640, 520, 2, false, ControlsPlace::None, 480},      // 2x kept: moved up off the button

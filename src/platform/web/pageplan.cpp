@@ -68,8 +68,14 @@ PagePlan PlanPage(double viewWidth, double viewHeight, double devicePixelRatio, 
     plan.picture = FitPicture(w, h, devicePixelRatio, touch);
 
     if (!touch) {
-        // The button rests in the bottom-right corner, outside the picture.
+        // The button rests in the bottom-right corner, outside the picture: narrower in a narrow
+        // margin beside it, in a strip below it where neither margin takes it.
         plan.fullscreen = Box(w - kGap - kButtonWidth, h - kGap - kButtonHeight, kButtonWidth, kButtonHeight);
+        const double right = w - Right(plan.picture);
+        if (Overlap(plan.picture, plan.fullscreen) && right >= kNarrowButton + 2 * kGap) {
+            const double width = std::min(kButtonWidth, right - 2 * kGap);
+            plan.fullscreen = Box(w - kGap - width, h - kGap - kButtonHeight, width, kButtonHeight);
+        }
         if (Overlap(plan.picture, plan.fullscreen)) StripBelow(plan, w, h, devicePixelRatio, false, kButtonHeight);
         return plan;
     }
