@@ -535,6 +535,17 @@ def upright(browser, url, shots):
     # A game by tap; a hop by the page's button and one by a swipe.
     start_game(phone)
     check_thumb_sizes(phone, "upright")
+    # A button held down is a key held down: pressed, pressed again and again, let go. (Left
+    # on the start pad goes nowhere: the field's edge.)
+    page.eval("(() => { const press = Module._vm_web_touch_button; Module.vmTouchCalls = [];"
+              " Module._vm_web_touch_button = (b, s) => { Module.vmTouchCalls.push([b, s]);"
+              " return press(b, s); }; return true; })()")
+    phone.tap_element("#touch-left", hold=1.2)
+    calls = page.eval("Module.vmTouchCalls")
+    if len(calls) < 5 or calls[0] != [2, 1] or calls[-1] != [2, 0] or \
+            any(c != [2, 2] for c in calls[1:-1]):
+        fail("a held left button gave %s, not a press, repeats and a release" % calls)
+    print("touch journey: upright: a button held 1.2 s: a press, %d repeats, a release" % (len(calls) - 2))
     if shots:
         page.screenshot(os.path.join(shots, "touch-portrait-game.png"))
     hop(phone, "button", ("up",))  # bound to W now: the button follows the binding
