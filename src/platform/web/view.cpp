@@ -62,8 +62,9 @@ EM_JS(void, vm_view_put, (const uint32_t* rgba, int width, int height, int x, in
 bool UseViewSize(int width, int height) {
     const bool whole = width > 0 && height > 0 && width % kPictureWidth == 0 &&
                        height % kPictureHeight == 0 && width / kPictureWidth == height / kPictureHeight;
-    // A box beyond any screen is no view worth its memory: the page scales that one itself.
-    const bool usable = width > 0 && height > 0 && width <= 8192 && height <= 8192;
+    // Beyond 4096 x 3072 (48 MB of view) the browser enlarges the picture itself: a device
+    // pixel more or less is a small part of a picture pixel's block at such a scale.
+    const bool usable = width > 0 && height > 0 && width <= 4096 && height <= 3072;
     if (whole || !usable) {
         if (viewWidth == 0) return false;
         viewWidth = viewHeight = 0;
