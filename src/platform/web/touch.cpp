@@ -121,14 +121,13 @@ void ReportPlayerView() {
 using platform::EventKind;
 
 // A finger on the picture, at CSS pixels from its top-left corner: `lifted` 0 while it rests
-// or moves (the pointer follows), 1 when it leaves the glass (a press there). The press comes
-// with the next poll, after the menus have seen the pointer arrive, as a click follows the
-// mouse's way to the entry.
+// or moves (the pointer follows), 1 when it leaves the glass (a press there, in the same
+// instant as the pointer's arrival: the window layer selects the entry under such a press).
 extern "C" EMSCRIPTEN_KEEPALIVE void vm_web_touch_point(int lifted, double x, double y) {
     int px = 0, py = 0;
     platform::web::PagePointToPicture(x, y, platform::web::PictureBox(), px, py);
     platform::web::PushEvent(EventKind::MouseMove, 0, px, py);
-    if (lifted) platform::web::PushAfterThisPoll(EventKind::LeftButtonDown, 0, px, py);
+    if (lifted) platform::web::PushEvent(EventKind::LeftButtonDown, 0, px, py);
 }
 
 // The page's direction buttons and swipes: `state` 1 pressed, 0 let go, 2 repeated while held.

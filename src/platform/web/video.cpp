@@ -46,7 +46,6 @@ uint64_t lastPresentMicros = 0;  // when the last paced picture went out
 uint32_t lastPadMs = 0;          // when the gamepads were last read
 web::PageBox pictureBox;         // where the picture sits on the page
 EventQueue pending;              // translated events not yet taken
-EventQueue afterThisPoll;        // events for the poll after the events now waiting
 
 std::vector<uint16_t> shownPicture;  // the picture the canvas shows
 std::vector<uint32_t> canvasPixels;  // the same as RGBA bytes, the canvas's format
@@ -162,11 +161,6 @@ void PresentRects(const Rect* rects, int count, const uint16_t* pixels, int pitc
 
 // ---- Events ----
 
-void ReleaseAfterThisPoll() {
-    Event later;
-    while (afterThisPoll.Take(later)) pending.Push(later.kind, later.key, later.x, later.y);
-}
-
 void ReportActivity() {
     const bool active = pageVisible && pageFocused;
     if (active == reportedActive) return;
@@ -275,8 +269,6 @@ void Pump() {
 
 void PushEvent(EventKind kind, int key, int x, int y) { pending.Push(kind, key, x, y); }
 
-void PushAfterThisPoll(EventKind kind, int key, int x, int y) { afterThisPoll.Push(kind, key, x, y); }
-
 PageBox PictureBox() { return pictureBox; }
 
 void PlaceAgain() {
@@ -320,7 +312,6 @@ void ShutdownVideo() {
     DestroyGameWindow();
     emscripten_html5_remove_all_event_listeners();
     pending.Clear();
-    afterThisPoll.Clear();
     web::ForgetPads();
     videoStarted = false;
     // The program's way out: what it saved goes to the database, the page says goodbye.
@@ -436,9 +427,8 @@ bool PollEvent(Event& event) {
     web::Pump();
     if (pending.Take(event)) return true;
     // The caller has taken everything that waited: the page hears what that made of the
-    // player's task, and what waited for it comes with the next poll.
+    // player's task.
     web::ReportPlayerView();
-    ReleaseAfterThisPoll();
     return false;
 }
 
@@ -449,8 +439,6 @@ bool WaitEvent(Event& event) {
         web::Pump();
         if (pending.Take(event)) return true;
         web::ReportPlayerView();
-        ReleaseAfterThisPoll();
-        if (pending.Take(event)) return true;
         Sleep(10);
     }
 }

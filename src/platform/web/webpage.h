@@ -27,11 +27,8 @@ void StoreSettingsFolder();
 // folder in the browser's database when its files changed.
 void KeepSettings(bool now);
 
-// Events of the page's own controls (touch.cpp) for the program, in the order they came; the
-// second kind waits until the program has taken the events waiting now (a press after the
-// pointer's arrival was seen).
+// Events of the page's own controls (touch.cpp) for the program, in the order they came.
 void PushEvent(EventKind kind, int key = 0, int x = 0, int y = 0);
-void PushAfterThisPoll(EventKind kind, int key, int x, int y);
 
 // Where the picture sits on the page (CSS pixels).
 PageBox PictureBox();
