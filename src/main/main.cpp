@@ -11,13 +11,16 @@
 #include "core/settings.h"
 #include "core/shell.h"
 #include "game/session.h"
+#include "main/playerview.h"
 #include "main/window.h"
 #include "menues/controller.h"
+#include "menues/highscore.h"
 #include "menues/keys.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/mixer.h"
 #include "platform/persist.h"
+#include "platform/playerview.h"
 #include "platform/signals.h"
 #include "platform/window.h"
 #include "routs/display.h"
@@ -61,9 +64,10 @@ void TakeDown() {
 }
 
 // Writes the settings while the program runs, for a platform whose programs can end without a
-// way out; not during a key capture, whose slot holds no key then.
+// way out; not during a key capture, whose slot holds no key then. A highscore still without a
+// name is written as a finished entry would keep it.
 void SaveSettingsInPassing() {
-    if (shell::KeyBeingBound == nullptr) shell::SaveSettings();
+    if (shell::KeyBeingBound == nullptr) menues::WithEntryNamed(shell::SaveSettings);
 }
 
 // The very end of every way out: the system volume back, SDL closed.
@@ -167,6 +171,7 @@ int RunProgram(int argc, char** argv) {
     for (int16_t n = 0; n < kSoundNumbers; ++n) soundfx::LoadStaticSound(n);
 
     platform::SetSettingsWriter(SaveSettingsInPassing);
+    platform::SetPlayerViewSource(shell::DescribePlayerView);
     if (!platform::EnterMainLoop()) EndIfSignalledDuringStartUp();
     shell::StartupComplete = 1;
 
