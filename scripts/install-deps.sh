@@ -31,7 +31,7 @@ test_packages=(
   # the Debian package and its checks (dpkg-shlibdeps, lintian, desktop entry, metainfo)
   dpkg-dev file lintian desktop-file-utils appstream
   # the browser build and its headless run
-  "${web_packages[@]}" chromium
+  "${web_packages[@]}" chromium nodejs
 )
 
 case "${1:-test}" in

@@ -49,9 +49,20 @@ std::vector<uint32_t> toRgba;        // RGB565 to RGBA bytes, by colour
 bool haveFrame = false;              // the canvas shows a picture of ours
 uint32_t framesShownAtOnce = 0;      // pictures shown without pacing (the game's frames)
 
+uint64_t timerLateMicros = 1000;  // how late the browser's timers came back, on average
+
 void Sleep(uint32_t ms) {
+    const uint64_t asleep = Microseconds();
     emscripten_sleep(ms);
     lastYieldMicros = Microseconds();
+    if (ms > 0) {
+        const uint64_t slept = lastYieldMicros - asleep;
+        const uint64_t late = slept > ms * 1000u ? slept - ms * 1000u : 0;
+        // A long stall (a tab in the background) says nothing about the timers.
+        if (late < 8000) timerLateMicros = (timerLateMicros * 7 + late) / 8;
+    }
+    // The audio worklet is fed whenever the page wakes, however long the program waits.
+    web::KeepAudioInTime();
 }
 
 // ---- The page ----
@@ -67,21 +78,47 @@ EM_JS(void, vm_place_canvas, (double width, double height), {
     canvas.style.height = height + "px";
 });
 
+// The changed rectangles wait for the browser's next display frame and go to the canvas
+// together then: a game frame that comes between two display frames costs no painting of its
+// own, and the canvas changes once per display frame at most.
 EM_JS(void, vm_put_rect, (const uint32_t* rgba, int x, int y, int w, int h), {
     var canvas = document.getElementById("screen");
     if (!canvas) return;
-    if (!Module.vmContext) Module.vmContext = canvas.getContext("2d", {alpha: false});
-    // A view of our memory; made again when the memory grew (the old view is then empty).
-    if (!Module.vmImage || Module.vmImage.data.buffer !== HEAPU8.buffer ||
-        Module.vmImagePtr !== rgba) {
-        Module.vmImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480);
-        Module.vmImagePtr = rgba;
+    if (!Module.vmDirty) Module.vmDirty = [];
+    var dirty = Module.vmDirty;
+    // Many small rectangles cost more as separate copies than as the box around them.
+    if (dirty.length >= 24) {
+        var box = dirty.reduce(function(b, r) {
+            return [Math.min(b[0], r[0]), Math.min(b[1], r[1]), Math.max(b[2], r[0] + r[2]), Math.max(b[3], r[1] + r[3])];
+        }, [x, y, x + w, y + h]);
+        dirty.length = 0;
+        dirty.push([box[0], box[1], box[2] - box[0], box[3] - box[1]]);
+    } else {
+        dirty.push([x, y, w, h]);
     }
-    Module.vmContext.putImageData(Module.vmImage, 0, 0, x, y, w, h);
-    if (!Module.vmFirstFrameMs) {
-        Module.vmFirstFrameMs = performance.now();
-        if (Module.onFirstFrame) Module.onFirstFrame();
-    }
+    Module.vmPixels = rgba;
+    if (Module.vmPutPending) return;
+    Module.vmPutPending = true;
+    requestAnimationFrame(function() {
+        Module.vmPutPending = false;
+        var pixels = Module.vmPixels;
+        if (!Module.vmContext) Module.vmContext = canvas.getContext("2d", {alpha: false});
+        // A view of our memory; made again when the memory grew (the old view is then empty).
+        if (!Module.vmImage || Module.vmImage.data.buffer !== HEAPU8.buffer || Module.vmImagePtr !== pixels) {
+            Module.vmImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4), 640, 480);
+            Module.vmImagePtr = pixels;
+        }
+        var rects = Module.vmDirty;
+        Module.vmDirty = [];
+        for (var i = 0; i < rects.length; i++) {
+            var r = rects[i];
+            Module.vmContext.putImageData(Module.vmImage, 0, 0, r[0], r[1], r[2], r[3]);
+        }
+        if (!Module.vmFirstFrameMs) {
+            Module.vmFirstFrameMs = performance.now();
+            if (Module.onFirstFrame) Module.onFirstFrame();
+        }
+    });
 });
 
 EM_JS(void, vm_set_title, (const char* title), { document.title = UTF8ToString(title); });
@@ -468,19 +505,19 @@ uint64_t Microseconds() {
 
 void SleepMs(uint32_t ms) { Sleep(ms); }
 
-// The browser's timers are late by a millisecond or more: sleep to about 1.5 ms before the
-// deadline, spin the rest.
+// The browser's timers come back late, by about a millisecond: each sleep asks for that much
+// less, and a wake-up about that near the deadline counts as on time. Spinning
+// the rest instead would keep the page's main thread busy a tenth of the time.
 void WaitUntil(uint64_t deadlineMicros) {
-    constexpr uint64_t kSpinMicros = 1500;
+    constexpr uint64_t kOnTimeMicros = 500;
     for (;;) {
         const uint64_t now = Microseconds();
-        if (now >= deadlineMicros) return;
-        const uint64_t ms = deadlineMicros - now > kSpinMicros ? (deadlineMicros - now - kSpinMicros) / 1000 : 0;
-        // Shorter timers come back late (the browser holds them to 4 ms): spin instead.
-        if (ms == 0) break;
-        Sleep(static_cast<uint32_t>(ms));
-    }
-    while (Microseconds() < deadlineMicros) {
+        if (now + kOnTimeMicros >= deadlineMicros) return;
+        const uint64_t left = deadlineMicros - now;
+        const uint64_t ask = left > timerLateMicros ? left - timerLateMicros : 0;
+        // A zero timeout is held to 4 ms after a few in a row: nearer than that is on time.
+        if (ask < 500) return;
+        Sleep(static_cast<uint32_t>((ask + 500) / 1000));
     }
 }
 
