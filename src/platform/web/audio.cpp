@@ -123,7 +123,7 @@ EM_JS(int, vm_audio_open, (int rate, int frames), {
         };
         Module.vmAudioStart = function() {
             try {
-                if (!Module.vmAudio) Module.vmAudio = new Context({sampleRate: rate});
+                if (!Module.vmAudio) Module.vmAudio = new Context({sampleRate: rate, latencyHint: "playback"});
                 if (Module.vmAudio.state !== "running") Module.vmAudio.resume().catch(function() {});
                 connect();
             } catch (e) {

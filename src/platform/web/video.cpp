@@ -78,47 +78,21 @@ EM_JS(void, vm_place_canvas, (double width, double height), {
     canvas.style.height = height + "px";
 });
 
-// The changed rectangles wait for the browser's next display frame and go to the canvas
-// together then: a game frame that comes between two display frames costs no painting of its
-// own, and the canvas changes once per display frame at most.
 EM_JS(void, vm_put_rect, (const uint32_t* rgba, int x, int y, int w, int h), {
     var canvas = document.getElementById("screen");
     if (!canvas) return;
-    if (!Module.vmDirty) Module.vmDirty = [];
-    var dirty = Module.vmDirty;
-    // Many small rectangles cost more as separate copies than as the box around them.
-    if (dirty.length >= 24) {
-        var box = dirty.reduce(function(b, r) {
-            return [Math.min(b[0], r[0]), Math.min(b[1], r[1]), Math.max(b[2], r[0] + r[2]), Math.max(b[3], r[1] + r[3])];
-        }, [x, y, x + w, y + h]);
-        dirty.length = 0;
-        dirty.push([box[0], box[1], box[2] - box[0], box[3] - box[1]]);
-    } else {
-        dirty.push([x, y, w, h]);
+    if (!Module.vmContext) Module.vmContext = canvas.getContext("2d", {alpha: false});
+    // A view of our memory; made again when the memory grew (the old view is then empty).
+    if (!Module.vmImage || Module.vmImage.data.buffer !== HEAPU8.buffer ||
+        Module.vmImagePtr !== rgba) {
+        Module.vmImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480);
+        Module.vmImagePtr = rgba;
     }
-    Module.vmPixels = rgba;
-    if (Module.vmPutPending) return;
-    Module.vmPutPending = true;
-    requestAnimationFrame(function() {
-        Module.vmPutPending = false;
-        var pixels = Module.vmPixels;
-        if (!Module.vmContext) Module.vmContext = canvas.getContext("2d", {alpha: false});
-        // A view of our memory; made again when the memory grew (the old view is then empty).
-        if (!Module.vmImage || Module.vmImage.data.buffer !== HEAPU8.buffer || Module.vmImagePtr !== pixels) {
-            Module.vmImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4), 640, 480);
-            Module.vmImagePtr = pixels;
-        }
-        var rects = Module.vmDirty;
-        Module.vmDirty = [];
-        for (var i = 0; i < rects.length; i++) {
-            var r = rects[i];
-            Module.vmContext.putImageData(Module.vmImage, 0, 0, r[0], r[1], r[2], r[3]);
-        }
-        if (!Module.vmFirstFrameMs) {
-            Module.vmFirstFrameMs = performance.now();
-            if (Module.onFirstFrame) Module.onFirstFrame();
-        }
-    });
+    Module.vmContext.putImageData(Module.vmImage, 0, 0, x, y, w, h);
+    if (!Module.vmFirstFrameMs) {
+        Module.vmFirstFrameMs = performance.now();
+        if (Module.onFirstFrame) Module.onFirstFrame();
+    }
 });
 
 EM_JS(void, vm_set_title, (const char* title), { document.title = UTF8ToString(title); });
