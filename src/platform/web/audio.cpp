@@ -80,7 +80,7 @@ EM_JS(int, vm_audio_open, (int rate, int frames), {
             var context = Module.vmAudio;
             if (!Module.vmAudioWanted || !context || Module.vmAudioNode || Module.vmAudioConnecting) return;
             var useNode = function() {
-                if (!Module.vmAudioWanted || Module.vmAudioNode) return;
+                if (!Module.vmAudioWanted || Module.vmAudioResting || Module.vmAudioNode) return;
                 var node = context.createScriptProcessor(frames, 0, 2);
                 node.onaudioprocess = function(event) {
                     var out = event.outputBuffer;
@@ -103,7 +103,7 @@ EM_JS(int, vm_audio_open, (int rate, int frames), {
             if (!Module.vmWorkletLoaded) Module.vmWorkletLoaded = context.audioWorklet.addModule("audio-worklet.js");
             Module.vmWorkletLoaded.then(function() {
                 Module.vmAudioConnecting = false;
-                if (!Module.vmAudioWanted || Module.vmAudioNode) return;
+                if (!Module.vmAudioWanted || Module.vmAudioResting || Module.vmAudioNode) return;
                 var node = new AudioWorkletNode(context, "marivo-output",
                     {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
                 node.vmStarved = 0;
@@ -207,7 +207,8 @@ namespace web {
 void KeepAudioInTime() {
     if (!deviceOpen) return;
     const uint64_t now = Microseconds();
-    if (AnyVoicePlaying()) {
+    const bool sounding = AnyVoicePlaying();
+    if (sounding) {
         lastSoundMicros = now;
         if (resting) {
             resting = false;
@@ -243,6 +244,12 @@ void KeepAudioInTime() {
         MixVoicesLocked(pushBuffer, static_cast<size_t>(frames));
         vm_audio_post(pushBuffer, frames, Peak(pushBuffer, static_cast<size_t>(frames) * 2));
         lead.Posted(frames);
+        return;
+    }
+    // Nothing plays: nothing to run by the clock either.
+    if (!sounding) {
+        clockStartMicros = now;
+        clockFrames = 0;
         return;
     }
     const uint64_t due = (now - clockStartMicros) * kAudioRate / 1000000u;
