@@ -115,7 +115,9 @@ class Firefox:
         with open(os.path.join(self.profile, "user.js"), "w") as f:
             f.write(PREFERENCES)
         self.port = free_port()
-        env = dict(os.environ, PULSE_SERVER="unix:" + pulse_socket, MOZ_HEADLESS="1")
+        # Its home is the profile folder, so nothing of the caller's (or of /root) is read.
+        env = dict(os.environ, PULSE_SERVER="unix:" + pulse_socket, MOZ_HEADLESS="1",
+                   HOME=self.profile, XDG_CONFIG_HOME=self.profile, XDG_CACHE_HOME=self.profile)
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
         self.log = open(os.path.join(self.profile, "firefox.log"), "wb")
