@@ -109,13 +109,16 @@ def measure(journey, chromium, url, seconds=6.0):
         page.key("ArrowUp", hold=0.12)  # the figure onto its start pad, which never sinks
         time.sleep(1.5)
         share = Share(page, browser.proc.pid)
+        game0, t0 = page.eval("Module._vm_web_frames_shown()"), time.time()
         frames, fresh, paced = page.eval("window.__vmDisplayFrames(%f)" % seconds,
                                          timeout=seconds + 30)
+        game_rate = (page.eval("Module._vm_web_frames_shown()") - game0) / (time.time() - t0)
         play_main, play_all = share.end()
         page.collect()
         warnings = list(page.warnings)
         return {"rest_main": rest_main, "rest_all": rest_all, "play_main": play_main,
                 "play_all": play_all, "frames": frames, "fresh": fresh, "paced": paced,
+                "game_rate": game_rate, "load": os.getloadavg()[0],
                 "warnings": warnings,
                 "audio": page.eval("Module.vmAudioPath || 'script-processor'")}
     finally:
@@ -129,8 +132,9 @@ def report(name, figures):
     paced_60 = 60.0 * f["paced"] / f["frames"] if f["frames"] else 0.0
     print("web cost: %-10s main thread %.1f %% at rest, %.1f %% playing; all browser processes "
           "%.1f %% / %.1f %%; of 60 display frames while playing %.1f new (%d of %d), %.1f after "
-          "a game frame; audio %s; %d console warnings"
+          "a game frame; %.1f game frames a second; audio %s; %d console warnings; load %.1f"
           % (name, f["rest_main"], f["play_main"], f["rest_all"], f["play_all"], per_60,
-             f["fresh"], f["frames"], paced_60, f["audio"], len(f["warnings"])))
+             f["fresh"], f["frames"], paced_60, f["game_rate"], f["audio"], len(f["warnings"]),
+             f["load"]))
     for w in f["warnings"][:5]:
         print("web cost: %-10s   warning: %s" % (name, w[:200]))

@@ -81,7 +81,11 @@ EM_JS(int, vm_audio_open, (int rate, int frames), {
             if (!Module.vmAudioWanted || !context || Module.vmAudioNode || Module.vmAudioConnecting) return;
             var useNode = function() {
                 if (!Module.vmAudioWanted || Module.vmAudioResting || Module.vmAudioNode) return;
-                var node = context.createScriptProcessor(frames, 0, 2);
+                var node;
+                try { node = context.createScriptProcessor(frames, 0, 2); } catch (e) {
+                    console.info("Vantrel Marivolant: kein Ton (" + e + ")");
+                    return;
+                }
                 node.onaudioprocess = function(event) {
                     var out = event.outputBuffer;
                     var n = out.length;
@@ -104,8 +108,14 @@ EM_JS(int, vm_audio_open, (int rate, int frames), {
             Module.vmWorkletLoaded.then(function() {
                 Module.vmAudioConnecting = false;
                 if (!Module.vmAudioWanted || Module.vmAudioResting || Module.vmAudioNode) return;
-                var node = new AudioWorkletNode(context, "marivo-output",
-                    {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
+                var node;
+                try {
+                    node = new AudioWorkletNode(context, "marivo-output",
+                        {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
+                } catch (e) {
+                    useNode();
+                    return;
+                }
                 node.vmStarved = 0;
                 node.port.onmessage = function(event) {
                     node.vmStarved += (event.data.starved || 0) - (event.data.dropped || 0);

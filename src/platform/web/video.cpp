@@ -50,6 +50,7 @@ bool haveFrame = false;              // the canvas shows a picture of ours
 uint32_t framesShownAtOnce = 0;      // pictures shown without pacing (the game's frames)
 
 uint64_t timerLateMicros = 1000;  // how late the browser's timers came back, on average
+int64_t returnOffsetMicros = 0;   // taken off WaitUntil's sleeps for its returns to be on time
 
 void Sleep(uint32_t ms) {
     const uint64_t asleep = Microseconds();
@@ -479,19 +480,31 @@ uint64_t Microseconds() {
 
 void SleepMs(uint32_t ms) { Sleep(ms); }
 
-// The browser's timers come back late, by about a millisecond: each sleep asks for that much
-// less, and a wake-up about that near the deadline counts as on time. Spinning
-// the rest instead would keep the page's main thread busy a tenth of the time.
+// The browser's timers come back late, by about a millisecond, and take whole milliseconds:
+// each sleep asks for that much less, a wake-up about that near the deadline counts as on
+// time, and what the returns were late or early on average is taken off the next sleeps, so
+// the game's 13 ms frames stay 13 ms on average. Spinning up to the deadline instead would
+// keep the page's main thread busy a tenth of the time.
 void WaitUntil(uint64_t deadlineMicros) {
     constexpr uint64_t kOnTimeMicros = 500;
+    constexpr int64_t kMostOffsetMicros = 2000;
+    bool slept = false;
     for (;;) {
         const uint64_t now = Microseconds();
-        if (now + kOnTimeMicros >= deadlineMicros) return;
-        const uint64_t left = deadlineMicros - now;
-        const uint64_t ask = left > timerLateMicros ? left - timerLateMicros : 0;
+        if (now + kOnTimeMicros >= deadlineMicros) break;
+        const int64_t ask = static_cast<int64_t>(deadlineMicros - now) -
+                            static_cast<int64_t>(timerLateMicros) - returnOffsetMicros;
         // A zero timeout is held to 4 ms after a few in a row: nearer than that is on time.
-        if (ask < 500) return;
+        if (ask < 500) break;
         Sleep(static_cast<uint32_t>((ask + 500) / 1000));
+        slept = true;
+    }
+    if (!slept) return;  // called late, or nearly on time: says nothing about the sleeps
+    const int64_t late = static_cast<int64_t>(Microseconds()) - static_cast<int64_t>(deadlineMicros);
+    if (late > -4000 && late < 4000) {
+        returnOffsetMicros += late / 8;
+        if (returnOffsetMicros > kMostOffsetMicros) returnOffsetMicros = kMostOffsetMicros;
+        if (returnOffsetMicros < -kMostOffsetMicros) returnOffsetMicros = -kMostOffsetMicros;
     }
 }
 
