@@ -6,9 +6,10 @@ hop, with the game's sound running (a PulseAudio null sink stands in for a sound
 which Firefox keeps its audio suspended); a setting is kept over a reload; the console shows no
 error and no warning of the page's.
 
-    firefox_journey.py SITE_FOLDER [--shots FOLDER] [--compare IGNORED]
+    firefox_journey.py SITE_FOLDER [--shots FOLDER] [--compare OTHER_SITE_FOLDER]
 
-(--compare is the Chromium journey's; taken here so both share one command line.)
+Prints what all Firefox processes cost with the main menu at rest and while a game runs,
+beside another build's with --compare.
 
 Under CI=true a missing Firefox or PulseAudio is a failure, never a skip."""
 
@@ -289,19 +290,10 @@ def run(page, url, site, shots):
                   session.eval("Module.vmAudio ? Module.vmAudio.state : 'none'"))
     say("the game's sound plays through the %s" % session.eval("Module.vmAudioPath"))
 
-    # What Firefox costs, all its processes, while the game runs.
-    root = firefox_pid[0]
-    t0, ticks0 = time.time(), cost.process_tree_ticks(root)
-    time.sleep(5)
-    playing = 100 * (cost.process_tree_ticks(root) - ticks0) / cost.CLOCK_TICKS / (time.time() - t0)
     page.key("Escape")
     page.wait_rest(15, "the main menu after the game")
 
     # Over a reload the setting is as it was left.
-    time.sleep(2.0)
-    t0, ticks0 = time.time(), cost.process_tree_ticks(root)
-    time.sleep(5)
-    resting = 100 * (cost.process_tree_ticks(root) - ticks0) / cost.CLOCK_TICKS / (time.time() - t0)
     session.reload()
     page.wait_for("window.Module && Module.vmFirstFrameMs > 0", 60, "the first frame after the reload")
     page.wait_rest(20, "the main menu after the reload")
@@ -317,11 +309,42 @@ def run(page, url, site, shots):
         fail("errors on the console:\n  " + "\n  ".join(page.errors[:10]))
     if page.warnings:
         fail("warnings on the console:\n  " + "\n  ".join(page.warnings[:10]))
-    say("all Firefox processes %.1f %% of a core with the main menu at rest, %.1f %% playing"
-        % (resting, playing))
 
 
-firefox_pid = [0]
+def measure_cost(firefox, sink, url, seconds=6.0):
+    """All Firefox processes' share of a core with the main menu at rest (after a first key)
+    and with a game running, in a fresh Firefox; and the game's frames a second."""
+    browser = Firefox(firefox, sink.socket)
+    try:
+        session = browser.session
+        page = Page(session)
+        session.navigate(url)
+        page.wait_for("window.Module && Module.vmFirstFrameMs > 0", 60, "the first frame")
+        page.wait_rest(20, "the main menu")
+        page.key("ArrowDown")
+        page.key("ArrowUp")
+        page.wait_rest(10, "the main menu after the first key")
+        time.sleep(2.0)
+        root = browser.proc.pid
+        t0, ticks0 = time.time(), cost.process_tree_ticks(root)
+        time.sleep(seconds)
+        rest = 100 * (cost.process_tree_ticks(root) - ticks0) / cost.CLOCK_TICKS / (time.time() - t0)
+        page.key("Enter")
+        page.wait_for("Module._vm_web_frames_shown && Module._vm_web_frames_shown() > 50", 20,
+                      "the game's frames")
+        time.sleep(2.0)
+        page.key("ArrowUp", hold=0.12)
+        time.sleep(1.5)
+        frames0 = session.eval("Module._vm_web_frames_shown()")
+        t0, ticks0 = time.time(), cost.process_tree_ticks(root)
+        time.sleep(seconds)
+        wall = time.time() - t0
+        play = 100 * (cost.process_tree_ticks(root) - ticks0) / cost.CLOCK_TICKS / wall
+        rate = (session.eval("Module._vm_web_frames_shown()") - frames0) / wall
+        audio = session.eval("Module.vmAudio ? Module.vmAudio.state : 'none'")
+        return rest, play, rate, audio
+    finally:
+        browser.close()
 
 
 def journey_figure_at_rest(page):
@@ -355,7 +378,14 @@ def main():
         say("skipped, %s missing" % " and ".join(missing))
         return
 
-    handler = functools.partial(journey.QuietHandler, directory=site)
+    compare = None
+    if "--compare" in sys.argv:
+        compare = os.path.abspath(sys.argv[sys.argv.index("--compare") + 1])
+    served = tempfile.mkdtemp(prefix="vm-firefox-site-")
+    os.symlink(site, os.path.join(served, "full"))
+    if compare:
+        os.symlink(compare, os.path.join(served, "compared"))
+    handler = functools.partial(journey.QuietHandler, directory=served)
     httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
     httpd.daemon_threads = True
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
@@ -364,14 +394,23 @@ def main():
     browser = None
     try:
         browser = Firefox(firefox, sink.socket)
-        firefox_pid[0] = browser.proc.pid
         browser.session.subscribe("log.entryAdded")
-        run(Page(browser.session), url, site, shots)
+        run(Page(browser.session), url + "full/", site, shots)
+        browser.close()
+        browser = None
+        # What Firefox costs, side by side with another build if asked; printed, not held.
+        builds = ([("compared", "compared/")] if compare else []) + [("this build", "full/")]
+        for name, path in builds:
+            rest, play, rate, audio = measure_cost(firefox, sink, url + path)
+            print("firefox cost: %-10s all Firefox processes %.1f %% of a core at rest, %.1f %% "
+                  "playing; %.1f game frames a second; audio %s; load %.1f"
+                  % (name, rest, play, rate, audio, os.getloadavg()[0]), flush=True)
     finally:
         if browser:
             browser.close()
         sink.stop()
         httpd.shutdown()
+        shutil.rmtree(served, ignore_errors=True)
     say("passed")
 
 

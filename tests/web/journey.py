@@ -17,6 +17,7 @@ import functools
 import http.server
 import json
 import os
+import random
 import shutil
 import socketserver
 import struct
@@ -881,11 +882,17 @@ def play_to_game_over(page, shots):
     over = page.canvas()
     if shots:
         page.screenshot(os.path.join(shots, "game-over.png"))
-    # "Game Over" blinks: the banner comes and goes while the field stays still.
+    # "Game Over" blinks: the banner comes and goes while the field stays still. Its cycle is
+    # 51 game frames; the samples are spread at random over up to eight cycles, so a slow
+    # read of the canvas on a busy machine cannot keep meeting the same phase.
     blinks = set()
-    for _ in range(20):
+    first = page.eval("Module._vm_web_frames_shown()")
+    rng = random.Random(7)
+    give_up = time.time() + 60  # the game's frames stopped
+    while blinks != {"over", None} and time.time() < give_up and \
+            page.eval("Module._vm_web_frames_shown()") - first < 8 * 51:
         blinks.add(banner(page.canvas()))
-        time.sleep(0.1)
+        time.sleep(rng.uniform(0.03, 0.3))
     if blinks != {"over", None}:
         fail("\"Game Over\" does not blink on the canvas (%s)" % sorted(map(str, blinks)))
     print("web journey: \"Game Over\" on the canvas after %.0f s and %d more starts on the pad"
