@@ -18,6 +18,7 @@ import http.server
 import json
 import os
 import random
+import re
 import shutil
 import socketserver
 import struct
@@ -621,9 +622,19 @@ def run_journey(page, url, site, shots):
     if shots:
         page.screenshot(os.path.join(shots, "highscores.png"))
     page.wait_for("(Module.vmSettingsStored || 0) > %d" % stored, 10, "the highscore to be stored")
-    record = bytes(page.eval("Array.from(Module.FS.readFile('/settings/marivo.ini'))"))
-    if b"\x04J\xf6rg" not in descrambled(record):
-        fail("the typed name is not in the stored settings")
+    # The row may be stored before its name is complete (the writer runs when it is due), so
+    # the file is read until it holds the whole name.
+    end = time.time() + 10
+    while True:
+        record = descrambled(bytes(page.eval("Array.from(Module.FS.readFile('/settings/marivo.ini'))")))
+        if b"\x04J\xf6rg" in record:
+            break
+        if time.time() > end:
+            if shots:
+                page.screenshot(os.path.join(shots, "no-name.png"))
+            words = [w.decode("cp1252", "replace") for w in re.findall(rb"[ -~\xc0-\xff]{3,}", record)]
+            fail("the typed name is not in the stored settings (its texts: %s)" % words[:12])
+        time.sleep(0.2)
     print("web journey: a highscore entry typed as 'J\u00f6rg' is in the stored settings")
     page.key("Escape")
     page.wait_rest(10, "the main menu after the highscores")
