@@ -10,7 +10,7 @@
 #include <emscripten.h>
 
 #include "platform/audio_device.h"
-#include "platform/video.h"
+#include "platform/clock.h"
 #include "platform/web/audiolead.h"
 #include "platform/web/webpage.h"
 
