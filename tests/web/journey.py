@@ -863,22 +863,27 @@ def play_to_game_over(page, shots):
     nudged = first
     last_frames, last_change = first, time.time()
     state = None
+    seen = []  # (game frame, state) at each change of what still_banner saw
     while True:
         now_frames = frames()
         if now_frames != last_frames:
             last_frames, last_change = now_frames, time.time()
         played = now_frames - first
         if played > GAME_FRAMES_TO_GAME_OVER or time.time() - last_change > 30:
-            if shots:
-                page.screenshot(os.path.join(shots, "no-game-over.png"))
+            shot = os.path.join(shots or tempfile.gettempdir(), "no-game-over.png")
+            page.screenshot(shot)
             now = page.canvas()
             fail("no \"Game Over\" within %d game frames (%.0f s; %d lives lost; banner %s, "
-                 "figure %s)" % (played, time.time() - started, lives_lost, banner(now),
-                                  figure_centre(now)))
+                 "figure %s; picture %s; what the journey saw, at game frames: %s)"
+                 % (played, time.time() - started, lives_lost, banner(now), figure_centre(now),
+                    shot, seen[-12:]))
         state = still_banner(page)
+        if not seen or seen[-1][1] != state:
+            seen.append((played, state))
         if state is None and now_frames - nudged > GAME_FRAMES_BEFORE_NUDGE:
             page.key("w", hold=0.12)  # sitting on a pad that is slow to sink: the next one
             nudged = frames()
+            seen.append((played, "nudged"))
         if state == "over":
             break
         if state == "pause":
