@@ -31,9 +31,11 @@ add_custom_target(site ALL
           $<TARGET_FILE_DIR:marivo>/marivo.js $<TARGET_FILE_DIR:marivo>/marivo.wasm
           ${vm_web_page}/index.html ${vm_web_page}/page.js ${vm_web_page}/page.css
           ${vm_web_page}/touch.js ${vm_web_page}/touch.css
+          ${vm_web_page}/audio-worklet.js
           ${CMAKE_SOURCE_DIR}/data/marivo.html
           ${VM_WEB_PACKS}/marivo.gfx ${VM_WEB_PACKS}/marivo.snd
           ${VM_WEB_SITE}/
   DEPENDS marivo ${vm_web_page}/index.html ${vm_web_page}/page.js ${vm_web_page}/page.css
           ${vm_web_page}/touch.js ${vm_web_page}/touch.css
+          ${vm_web_page}/audio-worklet.js
   COMMENT "Writing the page's static files")

@@ -3,7 +3,7 @@
 #   install-deps.sh play   what building and playing the game needs
 #   install-deps.sh test   that, and every tool the test suite uses
 #   install-deps.sh web    what building the browser version needs (web-test: and playing it
-#                          headless in Chromium)
+#                          headless in Chromium and Firefox)
 # Without root the script uses sudo; where there is no sudo it names the packages and the
 # command to run, and stops.
 set -euo pipefail
@@ -17,6 +17,10 @@ play_packages=(
 
 # The browser build on top of the play set (the packs come from the native generator).
 web_packages=(emscripten python3)
+
+# Playing it headless: Chromium, and Firefox ESR over WebDriver BiDi with a PulseAudio null
+# sink for its sound; node runs the audio worklet's tests.
+web_test_packages=(chromium firefox-esr pulseaudio python3-websocket nodejs)
 
 # The test suite on top of that.
 test_packages=(
@@ -33,14 +37,14 @@ test_packages=(
   # the Debian package and its checks (dpkg-shlibdeps, lintian, desktop entry, metainfo)
   dpkg-dev file lintian desktop-file-utils appstream
   # the browser build and its headless run
-  "${web_packages[@]}" chromium
+  "${web_packages[@]}" "${web_test_packages[@]}"
 )
 
 case "${1:-test}" in
   play) packages=("${play_packages[@]}") ;;
   test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
   web) packages=("${play_packages[@]}" "${web_packages[@]}") ;;
-  web-test) packages=("${play_packages[@]}" "${web_packages[@]}" chromium) ;;
+  web-test) packages=("${play_packages[@]}" "${web_packages[@]}" "${web_test_packages[@]}") ;;
   *)
     echo "usage: $0 [play|test|web|web-test]" >&2
     exit 2

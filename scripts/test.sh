@@ -2,7 +2,7 @@
 # Sets up what is missing, builds everything and runs the whole test suite: unit, integration
 # and end-to-end tests, then the same suite under the address and undefined-behaviour
 # sanitizers, a bounded fuzzing run of the three file readers, and the browser build with its
-# journey in headless Chromium.
+# journeys in headless Chromium and Firefox ESR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The suite depends on nothing of the caller's locale: typing umlauts with xdotool needs UTF-8.

@@ -53,9 +53,21 @@ std::vector<uint32_t> toRgba;        // RGB565 to RGBA bytes, by colour
 bool haveFrame = false;              // the canvas shows a picture of ours
 uint32_t framesShownAtOnce = 0;      // pictures shown without pacing (the game's frames)
 
+uint64_t timerLateMicros = 1000;  // how late the browser's timers came back, on average
+int64_t returnOffsetMicros = 0;   // taken off WaitUntil's sleeps for its returns to be on time
+
 void Sleep(uint32_t ms) {
+    const uint64_t asleep = Microseconds();
     emscripten_sleep(ms);
     lastYieldMicros = Microseconds();
+    if (ms > 0) {
+        const uint64_t slept = lastYieldMicros - asleep;
+        const uint64_t late = slept > ms * 1000u ? slept - ms * 1000u : 0;
+        // A long stall (a tab in the background) says nothing about the timers.
+        if (late < 8000) timerLateMicros = (timerLateMicros * 7 + late) / 8;
+    }
+    // The audio worklet is fed whenever the page wakes, however long the program waits.
+    web::KeepAudioInTime();
 }
 
 // ---- The page ----
@@ -456,19 +468,31 @@ uint64_t Microseconds() {
 
 void SleepMs(uint32_t ms) { Sleep(ms); }
 
-// The browser's timers are late by a millisecond or more: sleep to about 1.5 ms before the
-// deadline, spin the rest.
+// The browser's timers come back late, by about a millisecond, and take whole milliseconds:
+// each sleep asks for that much less, a wake-up about that near the deadline counts as on
+// time, and what the returns were late or early on average is taken off the next sleeps, so
+// the game's 13 ms frames stay 13 ms on average. Spinning up to the deadline instead would
+// keep the page's main thread busy a tenth of the time.
 void WaitUntil(uint64_t deadlineMicros) {
-    constexpr uint64_t kSpinMicros = 1500;
+    constexpr uint64_t kOnTimeMicros = 500;
+    constexpr int64_t kMostOffsetMicros = 2000;
+    bool slept = false;
     for (;;) {
         const uint64_t now = Microseconds();
-        if (now >= deadlineMicros) return;
-        const uint64_t ms = deadlineMicros - now > kSpinMicros ? (deadlineMicros - now - kSpinMicros) / 1000 : 0;
-        // Shorter timers come back late (the browser holds them to 4 ms): spin instead.
-        if (ms == 0) break;
-        Sleep(static_cast<uint32_t>(ms));
+        if (now + kOnTimeMicros >= deadlineMicros) break;
+        const int64_t ask = static_cast<int64_t>(deadlineMicros - now) -
+                            static_cast<int64_t>(timerLateMicros) - returnOffsetMicros;
+        // A zero timeout is held to 4 ms after a few in a row: nearer than that is on time.
+        if (ask < 500) break;
+        Sleep(static_cast<uint32_t>((ask + 500) / 1000));
+        slept = true;
     }
-    while (Microseconds() < deadlineMicros) {
+    if (!slept) return;  // called late, or nearly on time: says nothing about the sleeps
+    const int64_t late = static_cast<int64_t>(Microseconds()) - static_cast<int64_t>(deadlineMicros);
+    if (late > -4000 && late < 4000) {
+        returnOffsetMicros += late / 8;
+        if (returnOffsetMicros > kMostOffsetMicros) returnOffsetMicros = kMostOffsetMicros;
+        if (returnOffsetMicros < -kMostOffsetMicros) returnOffsetMicros = -kMostOffsetMicros;
     }
 }
 
