@@ -354,8 +354,8 @@ bool WriteSettingsFile(const std::string& path, const uint8_t* bytes, size_t len
     // replacing it took it over, and its owner could save there no more. It is written into,
     // as anybody else's save would have to.
     struct stat dir {};
-    const bool theirs = !ours && ::stat(DirectoryOf(file).c_str(), &dir) == 0 &&
-                        (dir.st_mode & S_ISVTX) != 0;
+    const bool theirs =
+        !ours && ::stat(DirectoryOf(file).c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0;
     bool refused = theirs;
     bool ok = !theirs && ReplaceFile(file, bytes, length, mode, failure, refused);
     if (!ok && refused && exists) ok = OverwriteFile(file, bytes, length, failure);

@@ -59,8 +59,8 @@ void ShowMessageBoxUtf8(const char* title, const char* text) {
     if (!HasDisplay() || QuitAsked()) return;
     // A quit signal while the note waits ends the note, and the program goes its way out.
     NoteOpens();
-    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(),
-                                                body.c_str(), GameWindow()) == 0;
+    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), body.c_str(),
+                                                GameWindow()) == 0;
     NoteCloses();
     if (shown || QuitAsked()) return;
     // SDL's X11 box needs the core X fonts; a desktop without them still has its own dialogs.

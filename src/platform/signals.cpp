@@ -39,9 +39,9 @@ struct NoteShare {
     std::atomic<pid_t> pid{0};  // the note's process, 0 until known
     std::atomic<int> quit{0};   // a quit request came while the note was open
 };
-NoteShare* note = nullptr;             // shared with every fork, or nullptr
-volatile sig_atomic_t noteOpen = 0;    // a note waits for the player
-pid_t forkingParent = 0;               // the process that forks right now
+NoteShare* note = nullptr;           // shared with every fork, or nullptr
+volatile sig_atomic_t noteOpen = 0;  // a note waits for the player
+pid_t forkingParent = 0;             // the process that forks right now
 
 // Async-signal-safe: the two atomics are lock-free.
 void EndNoteProcess() {
@@ -51,7 +51,9 @@ void EndNoteProcess() {
     if (pid > 0) kill(pid, SIGTERM);
 }
 
-void BeforeFork() { forkingParent = getpid(); }
+void BeforeFork() {
+    forkingParent = getpid();
+}
 
 // A fork of the game that is no game (SDL's box, the GL probe): a quit signal ends it at once,
 // and it goes when the game goes. An orphaned box kept the dead game's window on the screen
@@ -142,8 +144,8 @@ void EndBySignal(int sig) {
 void CatchQuitSignals() {
     if (installed) return;
     installed = true;
-    void* shared = mmap(nullptr, sizeof(NoteShare), PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* shared =
+        mmap(nullptr, sizeof(NoteShare), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared != MAP_FAILED) note = new (shared) NoteShare;
     pthread_atfork(BeforeFork, nullptr, InForkedChild);
     // SDL would put its own handlers over SIGINT and SIGTERM; ours cover all four alike.

@@ -342,7 +342,8 @@ bool EndStandIn(const std::string& record) {
     if (pid.empty()) return false;
     const std::string stat = ReadText("/proc/" + std::to_string(std::stoi(pid)) + "/stat");
     const size_t paren = stat.rfind(')');
-    const bool running = paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+    const bool running =
+        paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
     ::kill(std::stoi(pid), SIGKILL);
     return running;
 }

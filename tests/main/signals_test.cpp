@@ -239,9 +239,9 @@ TEST(QuitSignals, AWaitForMessagesWakesForASignal) {
 TEST(QuitSignals, ANoteWaitingForThePlayerEndsWithTheFirstQuitSignal) {
     struct Case {
         const char* what;
-        bool forked;      // SDL's way: the box is a fork of the game; else a program started
-        bool deferred;    // in start-up after it changed the system, else in the main loop
-        bool signalFirst; // the signal came just before the note opened
+        bool forked;       // SDL's way: the box is a fork of the game; else a program started
+        bool deferred;     // in start-up after it changed the system, else in the main loop
+        bool signalFirst;  // the signal came just before the note opened
     };
     const Case cases[] = {
         {"SDL's box in the main loop", true, false, false},
