@@ -349,7 +349,7 @@ bool WriteSettingsFile(const std::string& path, const uint8_t* bytes, size_t len
     RemoveLeftovers(file);
     // The new file keeps the permissions of our old one; another's file lends it none.
     const bool ours = !exists || st.st_uid == ::geteuid();
-    const mode_t mode = ours ? ((st.st_mode & 0777) | S_IWUSR) : 0644;
+    const mode_t mode = exists && ours ? ((st.st_mode & 0777) | S_IWUSR) : 0644;
     // Another user's file in a sticky folder is theirs to replace: root (or the folder's owner)
     // replacing it took it over, and its owner could save there no more. It is written into,
     // as anybody else's save would have to.

@@ -157,6 +157,9 @@ TEST_F(SettingsFile, SavedRecordLoadsBackByteForByte) {
     const std::vector<uint8_t> file = ReadFile(programFile);
     EXPECT_EQ(file, Scrambled(saved));
     EXPECT_FALSE(Exists(windowsFile));
+    struct stat st;
+    ASSERT_EQ(::stat(programFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u) << "a new file is readable for its player";
 
     shell::ResetSettingsState();
     shell::LoadSettings();
