@@ -348,9 +348,16 @@ bool WriteSettingsFile(const std::string& path, const uint8_t* bytes, size_t len
     }
     RemoveLeftovers(file);
     // The new file keeps the permissions of our old one; another's file lends it none.
-    const mode_t mode = exists && st.st_uid == ::geteuid() ? ((st.st_mode & 0777) | S_IWUSR) : 0644;
-    bool refused = false;
-    bool ok = ReplaceFile(file, bytes, length, mode, failure, refused);
+    const bool ours = !exists || st.st_uid == ::geteuid();
+    const mode_t mode = exists && ours ? ((st.st_mode & 0777) | S_IWUSR) : 0644;
+    // Another user's file in a sticky folder is theirs to replace: root (or the folder's owner)
+    // replacing it took it over, and its owner could save there no more. It is written into,
+    // as anybody else's save would have to.
+    struct stat dir {};
+    const bool theirs =
+        !ours && ::stat(DirectoryOf(file).c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0;
+    bool refused = theirs;
+    bool ok = !theirs && ReplaceFile(file, bytes, length, mode, failure, refused);
     if (!ok && refused && exists) ok = OverwriteFile(file, bytes, length, failure);
     if (!ok && error) *error = failure;
     return ok;

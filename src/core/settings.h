@@ -108,8 +108,9 @@ constexpr int kNotRegularFile = -2;
 bool ReadSettingsFile(const std::string& path);
 // Writes the (already scrambled) record bytes to `path` without ever leaving a partly
 // written file behind: through a new file that replaces the old one, or, where the folder
-// takes no new file, into the old file itself. A link is followed, where the system would
-// follow it, and stays a link; old temporary files of earlier saves cut short are removed.
+// takes no new file (or the file is another user's in a sticky folder), into the old file
+// itself. A link is followed, where the system would follow it, and stays a link; old
+// temporary files of earlier saves cut short are removed.
 // True on success; on failure `error` holds the reason (an errno value or one of the above).
 bool WriteSettingsFile(const std::string& path, const uint8_t* bytes, size_t length,
                        int* error = nullptr);

@@ -17,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/sdlwindow.h"
+#include "platform/signals.h"
 #include "platform/spawn.h"
 #include "platform/textcode.h"
 
@@ -55,10 +56,13 @@ void ShowMessageBoxUtf8(const char* title, const char* text) {
     std::fflush(stderr);
     // With no display at all the text on standard error is all there is (SDL would try its
     // helpers and have them complain there too).
-    if (!HasDisplay()) return;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), body.c_str(),
-                                 GameWindow()) == 0)
-        return;
+    if (!HasDisplay() || QuitAsked()) return;
+    // A quit signal while the note waits ends the note, and the program goes its way out.
+    NoteOpens();
+    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), body.c_str(),
+                                                GameWindow()) == 0;
+    NoteCloses();
+    if (shown || QuitAsked()) return;
     // SDL's X11 box needs the core X fonts; a desktop without them still has its own dialogs.
     const std::vector<std::vector<std::string>> helpers = {
         {"zenity", "--error", "--title=" + caption, "--text=" + body, "--no-markup"},
@@ -66,8 +70,12 @@ void ShowMessageBoxUtf8(const char* title, const char* text) {
     };
     for (const auto& helper : helpers) {
         if (!OnPath(helper[0].c_str())) continue;
+        NoteOpens();
         const pid_t pid = Spawn(helper);
-        if (pid > 0 && EndedWell(pid)) return;
+        NoteProcess(pid);
+        const bool ended = pid > 0 && EndedWell(pid);
+        NoteCloses();
+        if (ended || QuitAsked()) return;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,6 +142,8 @@ bool ReadBoth(int channels, uint16_t& left, uint16_t& right) {
 // The watcher's whole life: follow the messages until the connection closes, then put the
 // volume back if we left it changed and nobody touched it since.
 [[noreturn]] void RunWatcher(int fd) {
+    // The one fork that outlives the game on purpose: it puts the volume back after the end.
+    ::prctl(PR_SET_PDEATHSIG, 0);
     // Quiet and detached from what the game held: no terminal, no files, no folder. The
     // signals a terminal or a script sends to the whole group must not end it before its job.
     for (const int sig : {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU})

@@ -3,8 +3,14 @@
 #include "platform/signals.h"
 
 #include <SDL.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <new>
 
 namespace platform {
 
@@ -26,11 +32,48 @@ volatile sig_atomic_t holding = 0;        // a repeat waits
 volatile sig_atomic_t heldSignal = 0;     // the repeat that waits, or 0
 bool installed = false;                   // the handlers are in place
 
+// A note that waits for the player (SDL's box, which SDL shows from a fork of ours, or a
+// dialog program) holds the main thread, and nobody looks for a quit request meanwhile: a
+// quit signal ends the note's process. The box names its process in memory it shares with us.
+struct NoteShare {
+    std::atomic<pid_t> pid{0};  // the note's process, 0 until known
+    std::atomic<int> quit{0};   // a quit request came while the note was open
+};
+NoteShare* note = nullptr;           // shared with every fork, or nullptr
+volatile sig_atomic_t noteOpen = 0;  // a note waits for the player
+pid_t forkingParent = 0;             // the process that forks right now
+
+// Async-signal-safe: the two atomics are lock-free.
+void EndNoteProcess() {
+    if (!noteOpen || !note) return;
+    note->quit.store(1);
+    const pid_t pid = note->pid.load();
+    if (pid > 0) kill(pid, SIGTERM);
+}
+
+void BeforeFork() {
+    forkingParent = getpid();
+}
+
+// A fork of the game that is no game (SDL's box, the GL probe): a quit signal ends it at once,
+// and it goes when the game goes. An orphaned box kept the dead game's window on the screen
+// and the volume watcher's connection open, so the volume was not put back.
+void InForkedChild() {
+    phase = kStarting;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != forkingParent) _exit(1);
+    if (noteOpen && note) {
+        note->pid.store(getpid());
+        if (note->quit.load()) _exit(1);
+    }
+}
+
 void OnQuitSignal(int sig) {
     if (phase == kStarting) EndBySignal(sig);
     if (phase == kDeferring) {
         if (startUpSignal == 0) {
             startUpSignal = sig;
+            EndNoteProcess();
             return;
         }
         // The player insists while start-up is putting things back: the volume watcher
@@ -40,6 +83,7 @@ void OnQuitSignal(int sig) {
     }
     if (quitSignal == 0) {
         quitSignal = sig;
+        EndNoteProcess();
         return;
     }
     // Another kind of signal is part of the same request (SIGHUP right after SIGTERM at a
@@ -85,6 +129,7 @@ class QuitSignalsBlocked {
 }  // namespace
 
 void EndBySignal(int sig) {
+    EndNoteProcess();
     // A quit from the keyboard (Ctrl+\) is no crash: no core file.
     if (sig == SIGQUIT) _exit(128 + SIGQUIT);
     signal(sig, SIG_DFL);
@@ -99,6 +144,10 @@ void EndBySignal(int sig) {
 void CatchQuitSignals() {
     if (installed) return;
     installed = true;
+    void* shared =
+        mmap(nullptr, sizeof(NoteShare), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared != MAP_FAILED) note = new (shared) NoteShare;
+    pthread_atfork(BeforeFork, nullptr, InForkedChild);
     // SDL would put its own handlers over SIGINT and SIGTERM; ours cover all four alike.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     Catch(SIGTERM, false);
@@ -131,6 +180,30 @@ bool TakeQuitSignal() {
 
 int QuitSignal() {
     return quitSignal;
+}
+
+bool QuitAsked() {
+    return quitSignal != 0 || (phase == kDeferring && startUpSignal != 0);
+}
+
+void NoteOpens() {
+    if (note) {
+        note->pid.store(0);
+        note->quit.store(0);
+    }
+    noteOpen = 1;
+    if (QuitAsked() && note) note->quit.store(1);
+}
+
+void NoteProcess(pid_t pid) {
+    if (!note || pid <= 0) return;
+    note->pid.store(pid);
+    if (note->quit.load()) kill(pid, SIGTERM);
+}
+
+void NoteCloses() {
+    noteOpen = 0;
+    if (note) note->pid.store(0);
 }
 
 void HoldSecondSignal(bool hold) {

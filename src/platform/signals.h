@@ -3,6 +3,8 @@
 // is nobody to look, and a signal ends the program at once.
 #pragma once
 
+#include <sys/types.h>
+
 namespace platform {
 
 // Catches SIGTERM, SIGINT, SIGHUP and SIGQUIT; call before SDL starts. A signal inherited
@@ -24,6 +26,15 @@ bool TakeQuitSignal();
 // (a logout sends SIGTERM and then SIGHUP) belong to the same request; only the same signal
 // again ends the program at once.
 int QuitSignal();
+// True once a signal asked to quit (in the main loop, or during the deferred start-up).
+bool QuitAsked();
+// Around a note that waits for the player: a quit signal meanwhile ends the note's process, so
+// that the program can go on to its way out. The process is the one NoteProcess names, or
+// else the next child forked (SDL shows its box from a fork). Forks of the game other than
+// the volume watcher never outlive it.
+void NoteOpens();
+void NoteProcess(pid_t pid);
+void NoteCloses();
 // While on, that repeat waits (for a save to finish, which ended half-way would leave its
 // temporary file behind); turned off, a repeat that came meanwhile ends the program.
 void HoldSecondSignal(bool hold);

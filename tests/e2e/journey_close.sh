@@ -63,3 +63,45 @@ for how in button term; do
   expect_setting KeyUp 38
   expect_setting KeyDown 40
 done
+
+# A note that waits for the player (here: help without a working browser) holds the game's
+# main thread. A logout's SIGTERM and SIGHUP close it, and the game saves and ends as at any
+# other moment; killed outright, the game takes its note with it, and neither the note nor
+# the dead game's window stays on the screen.
+mkdir -p "$WORK/bin"
+printf '#!/bin/sh\nexit 4\n' >"$WORK/bin/xdg-open"
+chmod +x "$WORK/bin/xdg-open"
+help_note() { xwininfo -root -tree 2>/dev/null | awk '/"Hilfe"/ {print $1; exit}'; }
+wait_help_note() {
+  local end=$((SECONDS + 15))
+  while [ $SECONDS -lt $end ]; do
+    [ -n "$(help_note)" ] && return 0
+    game_alive || fail "the game ended instead of showing the help note"
+    sleep 0.1
+  done
+  snap no-help-note
+  fail "no note about the help file"
+}
+for how in logout kill; do
+  log "-- closed while the help note waits ($how)"
+  rm -f "$SETTINGS_FILE"
+  PATH="$WORK/bin:$PATH" start_at_main_menu
+  key F1
+  wait_help_note
+  if [ $how = logout ]; then
+    kill -TERM "$GAME_PID"
+    kill -HUP "$GAME_PID"
+    wait_exit 15
+    case $GAME_STATUS in 143 | 129) ;; *) fail "the game ended with status $GAME_STATUS" ;; esac
+    dump_settings "$SETTINGS_FILE"
+  else
+    kill -KILL "$GAME_PID"
+    wait_exit 15
+  fi
+  for _ in $(seq 50); do
+    [ -z "$(help_note)" ] && ! xdotool search --name "$GAME_TITLE" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  [ -z "$(help_note)" ] || { snap note-left; fail "the help note outlived the game ($how)"; }
+  ! xdotool search --name "$GAME_TITLE" >/dev/null 2>&1 || { snap window-left; fail "the game's window outlived the game ($how)"; }
+done

@@ -336,20 +336,29 @@ void StandInDialog(const std::string& bin, const std::string& record, bool hang)
     ::chmod((bin + "/xmessage").c_str(), 0755);
 }
 
-void EndStandIn(const std::string& record) {
+// Ends the stand-in dialog; false when it had already ended (a zombie counts as ended).
+bool EndStandIn(const std::string& record) {
     const std::string pid = ReadText(record + ".pid");
-    if (!pid.empty()) ::kill(std::stoi(pid), SIGKILL);
+    if (pid.empty()) return false;
+    const std::string stat = ReadText("/proc/" + std::to_string(std::stoi(pid)) + "/stat");
+    const size_t paren = stat.rfind(')');
+    const bool running =
+        paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+    ::kill(std::stoi(pid), SIGKILL);
+    return running;
 }
 
 // Before the main loop nothing looks at a quit request, and start-up can wait on a dialog
-// for as long as nobody answers it: a signal there ends the program at once.
+// for as long as nobody answers it: a signal there ends the program at once, and its dialog
+// with it.
 TEST_F(Program, ASignalDuringStartUpEndsItAtOnce) {
     const std::string bin = temp.Sub("bin");
     const std::string record = temp.Path("dialog.txt");
     StandInDialog(bin, record, true);
     const Outcome run = RunProgram(temp, folder + "/marivo", {"WINDOW"}, 1000,
                                    {"DISPLAY=:4711", "PATH=" + bin});
-    EndStandIn(record);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(EndStandIn(record)) << "the dialog outlived the program";
     ASSERT_TRUE(run.exited) << "still waiting for the dialog 30 s later";
     EXPECT_EQ(run.signal, SIGTERM);
     EXPECT_NE(ReadText(record), "") << "the dialog never showed";

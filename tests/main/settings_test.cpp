@@ -157,6 +157,9 @@ TEST_F(SettingsFile, SavedRecordLoadsBackByteForByte) {
     const std::vector<uint8_t> file = ReadFile(programFile);
     EXPECT_EQ(file, Scrambled(saved));
     EXPECT_FALSE(Exists(windowsFile));
+    struct stat st;
+    ASSERT_EQ(::stat(programFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u) << "a new file is readable for its player";
 
     shell::ResetSettingsState();
     shell::LoadSettings();
@@ -482,6 +485,30 @@ TEST_F(SettingsFile, AnotherUsersReadOnlyFileKeepsItsMode) {
     EXPECT_EQ(st.st_mode & 07777, 0444u) << "another user's file had its mode changed";
     EXPECT_EQ(ReadFile(programFile), theirs);
     EXPECT_EQ(ReadFile(windowsFile), Scrambled(LiveBytes()));
+}
+
+// In a sticky folder (a copy unpacked in a folder open to all) another user's file stays
+// theirs: root's save replaced it with a file of root's, which its owner could not save to
+// any more. The record is written into it; owner and mode stay.
+TEST_F(SettingsFile, AnotherUsersFileInAStickyFolderStaysTheirs) {
+    if (!MayActAsAnotherUser()) GTEST_SKIP() << "needs root";
+    WriteFile(programFile, Scrambled(NoisyRecord(9)));
+    ASSERT_EQ(::chown(programFile.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(programFile.c_str(), 0664), 0);
+    ASSERT_EQ(::chmod(programDir.c_str(), 01777), 0);
+    shell::LoadSettings();
+    ASSERT_EQ(LiveBytes(), NoisyRecord(9));
+    SettingsRecord.HighscoreScore[3] = 77;
+    shell::SaveSettings();
+    EXPECT_EQ(shell::SettingsSaveFailed, 0);
+    struct stat st;
+    ASSERT_EQ(::lstat(programFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kNobody) << "the file was taken over";
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(ReadFile(programFile), Scrambled(LiveBytes()));
+    EXPECT_EQ(Entries(programDir), std::vector<std::string>{"marivo.ini"});
+    EXPECT_FALSE(Exists(windowsFile));
+    ::chmod(programDir.c_str(), 0755);
 }
 
 // A pipe, a device or a folder where the file should be: read, it is a damaged file (the

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -226,6 +230,129 @@ TEST(QuitSignals, AWaitForMessagesWakesForASignal) {
     });
     ASSERT_TRUE(WIFEXITED(end.status)) << end.status;
     EXPECT_EQ(WEXITSTATUS(end.status), 0);
+}
+
+// A note that waits for the player (SDL's box, shown from a fork; or a dialog program) holds
+// the main thread, and no loop looks for the quit request. The first quit signal ends the
+// note, whether it came while the note waited or just before it opened; the program then
+// goes its normal way out.
+TEST(QuitSignals, ANoteWaitingForThePlayerEndsWithTheFirstQuitSignal) {
+    struct Case {
+        const char* what;
+        bool forked;       // SDL's way: the box is a fork of the game; else a program started
+        bool deferred;     // in start-up after it changed the system, else in the main loop
+        bool signalFirst;  // the signal came just before the note opened
+    };
+    const Case cases[] = {
+        {"SDL's box in the main loop", true, false, false},
+        {"a dialog program in the main loop", false, false, false},
+        {"SDL's box during the deferred start-up", true, true, false},
+        {"SDL's box after a request nobody took yet", true, false, true},
+        {"a dialog program after a request nobody took yet", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildEnd end = InChild([&c](int say) {
+            alarm(5);  // a note that never ends fails the case
+            platform::CatchQuitSignals();
+            if (c.deferred) {
+                platform::DeferStartUpSignals();
+            } else if (!platform::EnterMainLoop()) {
+                return 60;
+            }
+            if (c.signalFirst) raise(SIGTERM);
+            platform::NoteOpens();
+            pid_t box = -1;
+            if (c.forked) {
+                box = fork();
+                if (box == 0) {
+                    close(say);
+                    alarm(10);  // an end in any case, should the mend be undone
+                    for (;;) pause();
+                }
+            } else {
+                char sleepWord[] = "sleep", seconds[] = "10";
+                char* argv[] = {sleepWord, seconds, nullptr};
+                if (posix_spawnp(&box, "sleep", nullptr, nullptr, argv, environ) != 0) return 61;
+                platform::NoteProcess(box);
+            }
+            std::thread sender;
+            if (!c.signalFirst) {
+                sender = std::thread([] {
+                    usleep(100000);
+                    kill(getpid(), SIGTERM);
+                });
+            }
+            int status = 0;
+            while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
+            }
+            platform::NoteCloses();
+            if (sender.joinable()) sender.join();
+            Say(say, 'n');
+            if (!platform::QuitAsked()) return 62;
+            return c.deferred ? (platform::StartUpSignal() == SIGTERM ? 0 : 63)
+                              : (PolledClose() ? 0 : 64);
+        });
+        EXPECT_EQ(end.said, "n");
+        ASSERT_TRUE(WIFEXITED(end.status)) << "wait status " << end.status;
+        EXPECT_EQ(WEXITSTATUS(end.status), 0);
+    }
+}
+
+// The state letter of a process in /proc, or 0 when it is gone; a zombie has ended.
+char ProcessState(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return 0;
+    const size_t paren = line.rfind(')');
+    return paren == std::string::npos || paren + 2 >= line.size() ? 0 : line[paren + 2];
+}
+
+// A fork of the game (SDL's box) that outlived it kept the dead game's window on the screen
+// and the volume watcher's connection open. It goes with the game, however the game ends.
+TEST(QuitSignals, AForkOfTheGameDoesNotOutliveIt) {
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "the game killed" : "the game ended by a repeated signal");
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t game = fork();
+        if (game == 0) {
+            close(pipeEnds[0]);
+            alarm(5);
+            platform::CatchQuitSignals();
+            if (!platform::EnterMainLoop()) _exit(70);
+            const pid_t box = fork();
+            if (box == 0) {
+                close(pipeEnds[1]);
+                alarm(10);
+                for (;;) pause();
+            }
+            if (write(pipeEnds[1], &box, sizeof box) != sizeof box) _exit(71);
+            close(pipeEnds[1]);
+            for (;;) pause();
+        }
+        close(pipeEnds[1]);
+        pid_t box = 0;
+        ASSERT_EQ(read(pipeEnds[0], &box, sizeof box), static_cast<ssize_t>(sizeof box));
+        close(pipeEnds[0]);
+        if (killed) {
+            kill(game, SIGKILL);
+        } else {
+            kill(game, SIGTERM);
+            usleep(50000);
+            kill(game, SIGTERM);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(game, &status, 0), game);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "wait status " << status;
+        char state = ProcessState(box);
+        for (int i = 0; i < 100 && state != 0 && state != 'Z'; ++i) {
+            usleep(20000);
+            state = ProcessState(box);
+        }
+        EXPECT_TRUE(state == 0 || state == 'Z') << "the box still runs, state " << state;
+        if (state != 0 && state != 'Z') kill(box, SIGKILL);
+    }
 }
 
 }  // namespace

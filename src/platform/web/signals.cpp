@@ -12,6 +12,10 @@ int StartUpSignal() { return 0; }
 bool EnterMainLoop() { return true; }
 bool TakeQuitSignal() { return false; }
 int QuitSignal() { return 0; }
+bool QuitAsked() { return false; }
+void NoteOpens() {}
+void NoteProcess(pid_t) {}
+void NoteCloses() {}
 void HoldSecondSignal(bool) {}
 void EndBySignal(int sig) { std::_Exit(128 + sig); }
 
