@@ -23,6 +23,7 @@ Tmaingame maingame;
 void (*EventHook)(const platform::Event& event) = nullptr;
 bool (*OpenAddress)(const std::string& url) = platform::OpenUrl;
 void (*ShowNote)(const char* title, const char* text) = platform::ShowMessageBox;
+std::string (*PlaceForPlayer)(const std::string& path) = platform::PlaceForPlayer;
 
 namespace {
 
@@ -218,7 +219,7 @@ void ShowHelpContents() {
     if (!OpenAddress(FileUrl(help))) {
         // Without a browser the player at least learns where the document is.
         const std::string where = "Ich kann die Hilfe nicht im Browser \xF6" "ffnen.\r"
-                                  "Sie liegt hier:\r" + help;
+                                  "Sie liegt hier:\r" + PlaceForPlayer(help);
         ShowNote("Hilfe", where.c_str());
     }
     ProcessMessages();

@@ -127,6 +127,9 @@ void YieldThread();
 void ShowMessageBox(const char* title, const char* text);
 // Opens a web address or local document in the system's browser; false when nothing opened.
 bool OpenUrl(const std::string& url);
+// Where the player finds one of the program's files, to be named in a note: its path on the
+// desktop, its address beside the page in the browser.
+std::string PlaceForPlayer(const std::string& path);
 // Full path of the running program.
 std::string ExecutablePath();
 // The per-user data folder of the game, with a trailing "/"; empty when none.
