@@ -6,7 +6,7 @@ out of it, only regular files.
 
     webserve.py FOLDER [--port 8000] [--bind 127.0.0.1] [--log FILE]
 
---log appends one line per request ("METHOD PATH STATUS ENCODING") for the tests."""
+--log appends one line per request ("METHOD PATH STATUS ENCODING BYTES") for the tests."""
 
 import argparse
 import email.utils
@@ -158,13 +158,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(body)
-        self._note(status, encoding)
+        self._note(status, encoding, len(body) if self.command != "HEAD" else 0)
 
-    def _note(self, status, encoding):
+    def _note(self, status, encoding, sent=0):
         log = self.server.request_log
         if log:
             with self.server.log_lock, open(log, "a", encoding="utf-8") as f:
-                f.write("%s %s %d %s\n" % (self.command, self.path, status, encoding))
+                f.write("%s %s %d %s %d\n" % (self.command, self.path, status, encoding, sent))
 
     def _answer(self, with_body):
         site = self.server.site
@@ -218,7 +218,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if with_body:
             self.wfile.write(body)
-        self._note(200, encoding)
+        self._note(200, encoding, len(body) if with_body else 0)
 
     def log_message(self, *args):
         pass

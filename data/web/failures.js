@@ -92,8 +92,8 @@
       for (var i = 0; i < magic.length && i < bytes.length; ++i) begins = begins && bytes[i] === magic[i];
       if (!begins) {
         throw new Failure("Die Datei " + name + " ist kein WebAssembly-Programm" +
-                          (type ? " (der Server schickt " + type + ")" : "") + ".\n" +
-                          "Bitte die Datei unver\u00e4ndert auf den Server legen; er soll sie als " +
+                          (type && type !== "application/wasm" ? " (der Server schickt " + type + ")" : "") +
+                          ".\nBitte die Datei unver\u00e4ndert auf den Server legen; er soll sie als " +
                           "application/wasm ausliefern.");
       }
       if (expected && bytes.length < expected) {

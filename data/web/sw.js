@@ -1,8 +1,9 @@
 // The service worker: keeps this version's files in a cache of its own and serves the page
-// from it, so that a second visit loads nothing but the browser's check of this script and the
-// game starts without the network. A new version installs beside the old one (every file
-// checked against its digest, or nothing is kept) and takes over only when a page starts and
-// asks for it, so one page never sees files of two versions.
+// from it, so that a second visit loads nothing but the check for a new version and the game
+// starts without the network. A new version installs beside the old one (every file checked
+// against its digest, or nothing is kept). Each page gets every file from the cache its
+// document came from, even when a newer version takes over while it loads; a cache goes once
+// no page uses it.
 "use strict";
 
 // The build writes the list of the site's files here (cmake/webcache.cmake).
@@ -10,6 +11,7 @@ self.VantrelSite = @VM_SITE@;
 
 var site = self.VantrelSite;
 var cachePrefix = "vantrel-marivolant-";
+var pagesCache = cachePrefix + "pages";  // which page came from which cache, for every worker
 var scope = new URL(self.registration.scope);
 var listed = {};  // file name -> its entry
 site.files.forEach(function (file) { listed[file.name] = file; });
@@ -62,18 +64,82 @@ self.addEventListener("install", function (event) {
   }));
 });
 
-// Once this version is the one in use, the caches of older versions go.
+// ---- Which page came from which version ----
+
+var pageCaches = {};             // page (client id) -> the cache its document came from
+var bookkeeping = Promise.resolve();  // changes to the stored list, one after the other
+var tidied = {};                 // pages whose first file has been asked for
+
+function storedPages() {
+  return caches.open(pagesCache).then(function (cache) { return cache.match("pages.json"); })
+    .then(function (kept) { return kept ? kept.json() : {}; })
+    .catch(function () { return {}; });
+}
+
+// Keeps the list to the pages that are still open (and `extra`, a page just being made), and
+// lets go of every retired version's cache that no open page uses. A version retires when a
+// newer one takes over (`retiring`: this version has just done so), never before: a newer
+// version waiting beside this one keeps its cache.
+function tidy(extra, retiring) {
+  bookkeeping = bookkeeping.then(function () {
+    return Promise.all([storedPages(), self.clients.matchAll({includeUncontrolled: true}),
+                        caches.keys()]);
+  }).then(function (found) {
+    var stored = found[0], open = {}, pages = {}, used = {}, retired = {};
+    found[1].forEach(function (client) { open[client.id] = true; });
+    var ours = found[2].filter(function (name) {
+      return name.indexOf(cachePrefix) === 0 && name !== pagesCache;
+    });
+    (stored.retired || []).forEach(function (name) { retired[name] = true; });
+    if (retiring) ours.forEach(function (name) { if (name !== site.cache) retired[name] = true; });
+    var before = stored.pages || {};
+    if (extra) before[extra.id] = extra.cache;
+    Object.keys(before).forEach(function (id) {
+      if (open[id] || (extra && id === extra.id)) {
+        pages[id] = before[id];
+        used[before[id]] = true;
+      }
+    });
+    var going = ours.filter(function (name) { return retired[name] && !used[name]; });
+    var staying = Object.keys(retired).filter(function (name) {
+      return used[name] && ours.indexOf(name) >= 0;
+    });
+    return caches.open(pagesCache).then(function (cache) {
+      return cache.put("pages.json", new Response(JSON.stringify({pages: pages, retired: staying}),
+                                                  {headers: {"Content-Type": "application/json"}}));
+    }).then(function () {
+      return Promise.all(going.map(function (name) { return caches.delete(name); }));
+    });
+  }).catch(function () {});
+  return bookkeeping;
+}
+
+// The cache a page's files come from: the one its document came from, else this version's.
+function cacheOfPage(id) {
+  if (!id) return Promise.resolve(site.cache);
+  if (pageCaches[id]) return Promise.resolve(pageCaches[id]);
+  return storedPages().then(function (stored) {
+    var name = (stored.pages && stored.pages[id]) || site.cache;
+    pageCaches[id] = name;
+    return name;
+  });
+}
+
+function fromCache(cacheName, name, request) {
+  return caches.open(cacheName).then(function (cache) { return cache.match(name); })
+    .then(function (kept) { return kept || fetch(request); });
+}
+
+// Once this version is the one in use, the caches no open page uses go.
 self.addEventListener("activate", function (event) {
-  event.waitUntil(caches.keys().then(function (names) {
-    return Promise.all(names.filter(function (name) {
-      return name.indexOf(cachePrefix) === 0 && name !== site.cache;
-    }).map(function (name) { return caches.delete(name); }));
-  }));
+  event.waitUntil(tidy(null, true));
 });
 
-// A page that starts while this version waits asks it to take over, then loads again.
+// A page that starts while this version waits asks it to take over, then loads again; a page
+// asks which version is the newest (its cache's name) to know whether it is.
 self.addEventListener("message", function (event) {
   if (event.data === "take-over") self.skipWaiting();
+  if (event.data === "version" && event.ports[0]) event.ports[0].postMessage(site.cache);
 });
 
 self.addEventListener("fetch", function (event) {
@@ -93,9 +159,22 @@ self.addEventListener("fetch", function (event) {
   } else if (url.search || !listed[name]) {
     return;  // not one of ours: the network answers as without us
   }
-  event.respondWith(caches.open(site.cache).then(function (cache) {
-    return cache.match(name);
-  }).then(function (kept) {
-    return kept || fetch(request);
+  if (request.mode === "navigate") {
+    // A new page: its files will come from this version's cache. The list is written before
+    // the document goes out, so a newer worker that takes over meanwhile knows it too.
+    var id = event.resultingClientId;
+    if (id) pageCaches[id] = site.cache;
+    var noted = id ? tidy({id: id, cache: site.cache}) : Promise.resolve();
+    event.respondWith(noted.then(function () { return fromCache(site.cache, name, request); }));
+    return;
+  }
+  var client = event.clientId;
+  if (client && !tidied[client]) {
+    // The page before this one has gone by now: its version's cache may go with it.
+    tidied[client] = true;
+    event.waitUntil(tidy(null));
+  }
+  event.respondWith(cacheOfPage(client).then(function (cacheName) {
+    return fromCache(cacheName, name, request);
   }));
 });

@@ -144,8 +144,10 @@ class ServerTest(unittest.TestCase):
         self.request("/marivo.gfx", headers={"Accept-Encoding": "gzip"})
         with open(self.log, encoding="utf-8") as f:
             lines = f.read().splitlines()
-        self.assertIn("POST /index.html 405 -", lines)
-        self.assertIn("GET /marivo.gfx 200 gzip", lines)
+        self.assertIn("POST /index.html 405 -", [line.rsplit(" ", 1)[0] for line in lines])
+        packed = [line for line in lines if line.startswith("GET /marivo.gfx 200 gzip ")]
+        self.assertTrue(packed)
+        self.assertLess(int(packed[-1].split()[-1]), len(self.pack))
 
 
 if __name__ == "__main__":
