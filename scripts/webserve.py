@@ -227,6 +227,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
+    def handle_error(self, request, client_address):
+        # A browser that drops a connection (a reload, a page left) is no fault of ours.
+        if isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+            return
+        super().handle_error(request, client_address)
+
     def __init__(self, address, folder, request_log=None):
         self.site = Site(folder)
         self.request_log = request_log
