@@ -260,9 +260,14 @@ def run_offline(page, host, url, v1, v2, shots):
         (v2["version"], v1["version"], ", ".join(fetched)))
 
     page.reload()
-    page.wait_for("window.VantrelSite && VantrelSite.version === %s && window.Module && "
-                  "Module.vmFirstFrameMs > 0" % json.dumps(v2["version"]), 30,
-                  "the new version on the next visit")
+    taken = "window.VantrelSite && VantrelSite.version === %s && window.Module && " \
+            "Module.vmFirstFrameMs > 0" % json.dumps(v2["version"])
+    end = time.time() + 30
+    while time.time() < end and not page.eval("(() => { try { return !!(%s); } catch (e) { return false; } })()" % taken):
+        time.sleep(0.2)
+    if not page.eval("(() => { try { return !!(%s); } catch (e) { return false; } })()" % taken):
+        fail("the next visit did not take the new version (page %s, worker %s, caches %s)" %
+             (page.eval(BUILD_OF_PAGE), worker_state(page), cache_names(page)))
     build = page.eval(BUILD_OF_PAGE)
     if build != ["v2"] * 4 + [v2["version"]]:
         fail("the next visit mixed files: %s" % build)
