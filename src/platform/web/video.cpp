@@ -488,8 +488,11 @@ void YieldThread() { Sleep(0); }
 // ---- Desktop services ----
 
 void ShowMessageBox(const char* title, const char* text) {
-    const std::string body = MessageText(text);
-    const std::string caption = MessageText(title);
+    ShowMessageBoxUtf8(MessageText(title).c_str(), MessageText(text).c_str());
+}
+
+void ShowMessageBoxUtf8(const char* title, const char* text) {
+    const std::string caption = title ? title : "", body = text ? text : "";
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
     vm_show_message(caption.c_str(), body.c_str());
     // As a desktop message box does, the program waits until the player has read it.
@@ -523,6 +526,9 @@ std::string PlaceForPlayer(const std::string& path) {
     std::free(address);
     return place;
 }
+
+// The page's answer comes at once: nothing fails later.
+bool TakeFailedUrl(std::string&) { return false; }
 
 // The page writes the packs into this folder before the program starts.
 std::string ExecutablePath() { return "/marivo/marivo"; }
