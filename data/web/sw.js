@@ -1,9 +1,9 @@
 // The service worker: keeps this version's files in a cache of its own and serves the page
 // from it, so that a second visit loads nothing but the check for a new version and the game
 // starts without the network. A new version installs beside the old one (every file checked
-// against its digest, or nothing is kept). Each page gets every file from the cache its
-// document came from, even when a newer version takes over while it loads; a cache goes once
-// no page uses it.
+// against its digest, or nothing is kept) and is the one the next page gets, from whichever
+// worker is in use. Each page gets every file from the cache its document came from, even when
+// a newer version takes over while it loads; a cache goes once no page uses it.
 "use strict";
 
 // The build writes the list of the site's files here (cmake/webcache.cmake).
@@ -12,6 +12,7 @@ self.VantrelSite = @VM_SITE@;
 var site = self.VantrelSite;
 var cachePrefix = "vantrel-marivolant-";
 var pagesCache = cachePrefix + "pages";  // which page came from which cache, for every worker
+var newestEntry = "newest.json";         // in pagesCache: the cache of the last whole installation
 var scope = new URL(self.registration.scope);
 var listed = {};  // file name -> its entry
 site.files.forEach(function (file) { listed[file.name] = file; });
@@ -58,6 +59,12 @@ self.addEventListener("install", function (event) {
       var made = file.sha256 ? fetchChecked(file, false) : Promise.resolve(filesScript());
       return made.then(function (response) { return cache.put(file.name, response); });
     }));
+  }).then(function () {
+    // Written last, so that it only ever names a cache that holds every file.
+    return caches.open(pagesCache).then(function (cache) {
+      return cache.put(newestEntry, new Response(JSON.stringify({cache: site.cache}),
+                                                 {headers: {"Content-Type": "application/json"}}));
+    });
   }).catch(function (error) {
     // Half a version is no version: the old one stays.
     return caches.delete(site.cache).then(function () { throw error; });
@@ -77,10 +84,10 @@ function storedPages() {
 }
 
 // Keeps the list to the pages that are still open (and `extra`, a page just being made), and
-// lets go of every retired version's cache that no open page uses. A version retires when a
-// newer one takes over (`retiring`: this version has just done so), never before: a newer
-// version waiting beside this one keeps its cache.
-function tidy(extra, retiring) {
+// lets go of every retired version's cache that no open page uses. `retire` says which caches
+// retire now: all but this version's once it has taken over, this version's own once new pages
+// get a newer one. A version installing or waiting beside this one keeps its cache.
+function tidy(extra, retire) {
   bookkeeping = bookkeeping.then(function () {
     return Promise.all([storedPages(), self.clients.matchAll({includeUncontrolled: true}),
                         caches.keys()]);
@@ -91,7 +98,7 @@ function tidy(extra, retiring) {
       return name.indexOf(cachePrefix) === 0 && name !== pagesCache;
     });
     (stored.retired || []).forEach(function (name) { retired[name] = true; });
-    if (retiring) ours.forEach(function (name) { if (name !== site.cache) retired[name] = true; });
+    if (retire) ours.forEach(function (name) { if (retire(name)) retired[name] = true; });
     var before = stored.pages || {};
     if (extra) before[extra.id] = extra.cache;
     Object.keys(before).forEach(function (id) {
@@ -130,9 +137,28 @@ function fromCache(cacheName, name, request) {
     .then(function (kept) { return kept || fetch(request); });
 }
 
+// The cache of a newer version that has installed whole and waits beside this one, or null.
+// New pages get it: Chromium lets a waiting version take over only once the old worker has
+// gone idle, and a fetch of the page (the favicon, say) in that moment puts that off for as
+// long as the old worker keeps running, so the next visit cannot wait for the take-over.
+function newerWaiting() {
+  if (!self.registration.waiting) return Promise.resolve(null);
+  return caches.open(pagesCache).then(function (cache) { return cache.match(newestEntry); })
+    .then(function (kept) { return kept ? kept.json() : {}; })
+    .then(function (newest) {
+      var name = newest.cache;
+      if (typeof name !== "string" || name.indexOf(cachePrefix) !== 0 || name === pagesCache ||
+          name === site.cache) {
+        return null;
+      }
+      return caches.has(name).then(function (there) { return there ? name : null; });
+    })
+    .catch(function () { return null; });
+}
+
 // Once this version is the one in use, the caches no open page uses go.
 self.addEventListener("activate", function (event) {
-  event.waitUntil(tidy(null, true));
+  event.waitUntil(tidy(null, function (name) { return name !== site.cache; }));
 });
 
 // A page that starts while this version waits asks it to take over, then loads again; a page
@@ -154,21 +180,34 @@ self.addEventListener("fetch", function (event) {
     return;
   }
   var page = request.mode === "navigate" && (name === "" || name === "index.html");
+  var client = event.clientId;
   if (page) {
     name = "index.html";
-  } else if (url.search || !listed[name]) {
+  } else if (url.search) {
     return;  // not one of ours: the network answers as without us
-  }
-  if (request.mode === "navigate") {
-    // A new page: its files will come from this version's cache. The list is written before
-    // the document goes out, so a newer worker that takes over meanwhile knows it too.
-    var id = event.resultingClientId;
-    if (id) pageCaches[id] = site.cache;
-    var noted = id ? tidy({id: id, cache: site.cache}) : Promise.resolve();
-    event.respondWith(noted.then(function () { return fromCache(site.cache, name, request); }));
+  } else if (!listed[name]) {
+    // Not a file of this version, but maybe of the newer one its page came from.
+    if (request.mode === "navigate" || !client || pageCaches[client] === site.cache) return;
+    event.respondWith(cacheOfPage(client).then(function (cacheName) {
+      return cacheName === site.cache ? fetch(request) : fromCache(cacheName, name, request);
+    }));
     return;
   }
-  var client = event.clientId;
+  if (request.mode === "navigate") {
+    // A new page: its files will come from the newest whole version's cache. The list is
+    // written before the document goes out, so a newer worker that takes over meanwhile
+    // knows it too.
+    var id = event.resultingClientId;
+    event.respondWith(newerWaiting().then(function (newer) {
+      var cacheName = newer || site.cache;
+      if (id) pageCaches[id] = cacheName;
+      var retire = newer ? function (name) { return name === site.cache; } : null;
+      return (id ? tidy({id: id, cache: cacheName}, retire) : Promise.resolve()).then(function () {
+        return fromCache(cacheName, name, request);
+      });
+    }));
+    return;
+  }
   if (client && !tidied[client]) {
     // The page before this one has gone by now: its version's cache may go with it.
     tidied[client] = true;
