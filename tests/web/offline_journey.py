@@ -6,7 +6,8 @@ served by the page's own server (scripts/webserve.py):
   visit asks the server for nothing but the worker's check; with the network cut and the
   server stopped the page loads again and a game starts and hops;
 - a new version (the site copied with another version and marked files) is taken on the next
-  visit and not before, every file of a visit from one version, the old cache gone;
+  visit and not before, also when the page never asks it to take over, every file of a visit
+  from one version, the old cache gone;
 - each failure to start shows its German message: marivo.wasm missing, cut short, not
   WebAssembly; a browser without WebAssembly; JavaScript off; the page opened as a file;
 - the game's message lets F5 and F12 through to the browser, and the help note names the
@@ -259,6 +260,15 @@ def run_offline(page, host, url, v1, v2, shots):
     say("the visit that found version %s played version %s whole; the worker fetched %s" %
         (v2["version"], v1["version"], ", ".join(fetched)))
 
+    # The take-over is the browser's to grant, and Chromium puts it off while a fetch of the
+    # page (its favicon) meets the old worker's stopping: this visit does not ask at all, and
+    # still gets the new version whole.
+    unasked = page.b.send("Page.addScriptToEvaluateOnNewDocument", {"source": """(() => {
+        const post = ServiceWorker.prototype.postMessage;
+        ServiceWorker.prototype.postMessage = function (message, ...rest) {
+            if (message !== 'take-over') return post.call(this, message, ...rest);
+        };
+    })();"""})["identifier"]
     page.reload()
     taken = "window.VantrelSite && VantrelSite.version === %s && window.Module && " \
             "Module.vmFirstFrameMs > 0" % json.dumps(v2["version"])
@@ -273,6 +283,7 @@ def run_offline(page, host, url, v1, v2, shots):
         fail("the next visit mixed files: %s" % build)
     page.wait_for(VERSION_CACHES + ".then(k => k.length === 1 && k[0] === %s)" % json.dumps(v2["cache"]),
                   10, "the old cache to go (caches %s)" % cache_names(page))
+    page.b.send("Page.removeScriptToEvaluateOnNewDocument", {"identifier": unasked})
     host.stop()
     page.b.send("Network.emulateNetworkConditions", {"offline": True, "latency": 0,
                                                      "downloadThroughput": -1, "uploadThroughput": -1})
