@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The game in a browser.
 #   ./scripts/web.sh          builds the page into build-web/site (static files for any host)
-#   ./scripts/web.sh serve    builds, then serves it at http://127.0.0.1:8000/
+#   ./scripts/web.sh serve    builds, then serves it at http://127.0.0.1:8000/ (gzip when asked)
 #   ./scripts/web.sh test     builds, then plays the journeys in headless Chromium (keyboard,
-#                             phone) and a shorter one in headless Firefox ESR
+#                             phone, offline) and a shorter one in headless Firefox ESR
 # Installs what it needs when missing (scripts/install-deps.sh web, or web-test for the test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,10 +29,11 @@ case "$mode" in
   build) ;;
   serve)
     echo "Playing at http://127.0.0.1:8000/ (Ctrl+C ends)"
-    exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site ;;
+    exec python3 scripts/webserve.py build-web/site --port 8000 --bind 127.0.0.1 ;;
   test)
     python3 tests/web/journey.py build-web/site "${@:2}"
     python3 tests/web/touch_journey.py build-web/site "${@:2}"
+    python3 tests/web/offline_journey.py build-web/site "${@:2}"
     # The second engine over WebDriver BiDi; Debian's python3 holds its websocket module.
     exec /usr/bin/python3 tests/web/firefox_journey.py build-web/site "${@:2}" ;;
   *) echo "usage: $0 [serve|test]" >&2; exit 2 ;;

@@ -26,6 +26,7 @@ Tmaingame maingame;
 void (*EventHook)(const platform::Event& event) = nullptr;
 bool (*OpenAddress)(const std::string& url) = platform::OpenUrl;
 void (*ShowNote)(const char* title, const char* text) = platform::ShowMessageBoxUtf8;
+std::string (*PlaceForPlayer)(const std::string& path) = platform::PlaceForPlayer;
 
 namespace {
 
@@ -224,11 +225,12 @@ std::string HelpFile() {
 }
 
 // Without a browser the player at least learns where the document is: the program's words
-// converted for the desktop, the path as the file system spells it.
+// converted for the desktop, the place as the platform names it (a path as the file system
+// spells it, or its address beside the page).
 void NoteHelpNotOpened() {
     const std::string where =
         platform::MessageText("Ich kann die Hilfe nicht im Browser \xF6" "ffnen.\rSie liegt hier:\r") +
-        HelpFile();
+        PlaceForPlayer(HelpFile());
     ShowNote("Hilfe", where.c_str());
 }
 

@@ -92,6 +92,8 @@ extern bool (*OpenAddress)(const std::string& url);
 // Test seam: shows a note to the player (a message box, and standard error); the text is
 // UTF-8, lines broken by "\n".
 extern void (*ShowNote)(const char* title, const char* text);
+// Test seam: how a note names where a file of the program is (the platform's answer).
+extern std::string (*PlaceForPlayer)(const std::string& path);
 // A local file as a file:// URL, special characters escaped.
 std::string FileUrl(const std::string& path);
 

@@ -115,6 +115,8 @@ bool TakeFailedUrl(std::string& url) {
     return true;
 }
 
+std::string PlaceForPlayer(const std::string& path) { return path; }
+
 std::string ExecutablePath() {
     char buffer[PATH_MAX + 1];
     const ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);

@@ -15,6 +15,9 @@ void ShowMessageBoxUtf8(const char* title, const char* text);
 // Starts the system's opener for a web address or local document and returns at once; false
 // when none could be started. An opener that fails later gives an OpenFailed event.
 bool OpenUrl(const std::string& url);
+// Where the player finds one of the program's files, to be named in a note: its path on the
+// desktop, its address beside the page in the browser.
+std::string PlaceForPlayer(const std::string& path);
 // The address of the oldest opener that failed and was not taken yet; false when none.
 bool TakeFailedUrl(std::string& url);
 // Full path of the running program.

@@ -550,6 +550,17 @@ TEST_F(Routing, HelpWithoutABrowserSaysWhereTheDocumentIs) {
     EXPECT_NE(notes[0].find("\n/usr/share/games/vantrel-marivolant/marivo.html"), std::string::npos)
         << notes[0];
 
+    // In the browser the folder exists only inside the page: the note names the platform's place.
+    notes.clear();
+    PlaceForPlayer = [](const std::string& path) {
+        return "http://127.0.0.1:8000/" + path.substr(path.rfind('/') + 1);
+    };
+    ShowHelpContents();
+    PlaceForPlayer = platform::PlaceForPlayer;
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("\nhttp://127.0.0.1:8000/marivo.html"), std::string::npos) << notes[0];
+    EXPECT_EQ(notes[0].find("/usr/share"), std::string::npos) << notes[0];
+
     // An opener that fails after it started gives the same note, for the help only.
     notes.clear();
     AddressNotOpened(kWebAddress);

@@ -12,6 +12,7 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -120,6 +121,31 @@ EM_JS(int, vm_open_url, (const char* address), {
 
 EM_JS(void, vm_program_ended, (), { if (Module.onProgramEnd) Module.onProgramEnd(); });
 
+// The browser's keyboard layout, where it tells it (a map from key places to characters with
+// a letter on most letter places); elsewhere the layout is learned from the keys pressed.
+EM_JS(void, vm_ask_layout, (), {
+    if (!navigator.keyboard || typeof navigator.keyboard.getLayoutMap !== "function") return;
+    navigator.keyboard.getLayoutMap().then(function(map) {
+        var letters = 0;
+        map.forEach(function(character, code) {
+            var lower = character.toLowerCase();
+            if (code.length === 4 && code.slice(0, 3) === "Key" && lower.length === 1 &&
+                lower >= "a" && lower <= "z") ++letters;
+        });
+        if (letters < 20) return;
+        Module.vmLayoutMap = map;
+        _vm_web_layout_reported();
+    }).catch(function() {});
+});
+
+EM_JS(uint32_t, vm_layout_character, (const char* code), {
+    var map = Module.vmLayoutMap;
+    var character = map ? map.get(UTF8ToString(code)) : undefined;
+    if (typeof character !== "string") return 0;
+    var c = character.codePointAt(0);
+    return character.length === String.fromCodePoint(c).length ? c : 0;
+});
+
 // The page hidden or left: the settings are kept at once, the rest follows the focus events.
 EM_JS(void, vm_watch_page_leave, (), {
     window.addEventListener("pagehide", function() { _vm_web_page_left(); });
@@ -195,7 +221,8 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
         return EM_TRUE;
     }
     const bool numLock = code.substr(0, 6) == "Numpad" && IsNumpadDigitKey(key);
-    const uint8_t vk = web::VirtualKeyForDom(code, key, numLock);
+    if (down) web::LearnDomKey(code, key, e->shiftKey, e->ctrlKey, e->altKey, e->metaKey);
+    const uint8_t vk = web::KeyCodeForEvent(code, key, numLock, down);
     // A held key's repeats arrive as new presses, as the game expects.
     if (vk != 0) pending.Push(down ? EventKind::KeyDown : EventKind::KeyUp, vk);
     if (down) {
@@ -311,6 +338,8 @@ bool InitVideo() {
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
                                              OnFullscreen);
     vm_watch_page_leave();
+    web::ForgetDomLayout();
+    vm_ask_layout();
     pageVisible = true;
     pageFocused = true;
     reportedActive = true;
@@ -523,6 +552,23 @@ bool OpenUrl(const std::string& url) {
     return vm_open_url(address.c_str()) != 0;
 }
 
+EM_JS(char*, vm_address_beside_page, (const char* name), {
+    var address = new URL(UTF8ToString(name), location.href).href;
+    var size = lengthBytesUTF8(address) + 1;
+    var text = _malloc(size);
+    stringToUTF8(address, text, size);
+    return text;
+});
+
+// The program's folder exists only inside the page: the player finds its files beside the page.
+std::string PlaceForPlayer(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    char* address = vm_address_beside_page(path.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+    std::string place = address ? address : "";
+    std::free(address);
+    return place;
+}
+
 // The page's answer comes at once: nothing fails later.
 bool TakeFailedUrl(std::string&) { return false; }
 
@@ -539,6 +585,13 @@ std::string UserDataFolder() {
 }
 
 }  // namespace platform
+
+// The layout the browser reported has arrived (vm_ask_layout).
+extern "C" EMSCRIPTEN_KEEPALIVE void vm_web_layout_reported() {
+    platform::web::BuildDomLayout([](std::string_view code) {
+        return platform::vm_layout_character(std::string(code).c_str());
+    });
+}
 
 // For measuring the game's frame rate from the page.
 extern "C" EMSCRIPTEN_KEEPALIVE uint32_t vm_web_frames_shown() {
