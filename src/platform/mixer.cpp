@@ -2,6 +2,8 @@
 // attach at once; nothing is printed, the caller falls back to its own output gain.
 #include "platform/mixer.h"
 
+#include "platform/volume_note.h"
+
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <initializer_list>
+#include <string>
 
 namespace platform {
 
@@ -26,6 +29,9 @@ const SystemVolumeOps* TestOps = nullptr;  // a control installed by a test, or 
 int WatcherSocket = -1;  // our end of the connection to the volume watcher, or none
 pid_t WatcherPid = -1;   // the watcher process
 int OpenChannels = 0;    // channels of the open control, 0 while closed
+OwnVolume Own;           // what we wrote into the mixer and the player's level under it
+int NoteFd = -1;         // the note of the player's level, open with the control, or none
+std::string NoteFolder;  // the per-user data folder that keeps the note, or none
 
 void QuietErrorHandler(const char*, int, const char*, int, const char*, ...) {}
 
@@ -112,37 +118,85 @@ const SystemVolumeOps& Ops() {
     return TestOps != nullptr ? *TestOps : kAlsaOps;
 }
 
+// What the mixer holds, as the rules compare it; a mono control counts its value twice.
+bool ReadBoth(int channels, VolumePair& now) {
+    if (!Ops().read(now.c[0], now.c[1])) return false;
+    if (channels == 1) now.c[1] = now.c[0];
+    return true;
+}
+
+// The value the control will hold after writing `value`: ALSA keeps its own raw steps.
+VolumePair Quantised(int channels, VolumePair value) {
+    if (TestOps == nullptr && MasterElem != nullptr) {
+        for (uint16_t& v : value.c) v = ScaleToMixer(ScaleFromMixer(v, RawMin, RawMax), RawMin, RawMax);
+    }
+    if (channels == 1) value.c[1] = value.c[0];
+    return value;
+}
+
+// The last holder's end, for the game and for its watcher alike: where the mixer still holds
+// a game's level, the player's goes back, and the note is cleared. While another copy holds
+// the mixer, its level stays and so does the note.
+void GiveBack(int channels, OwnVolume& own, int noteFd) {
+    LockVolumeNote(noteFd, true);
+    const VolumeNote note = ReadVolumeNote(noteFd);
+    if (!OthersHoldVolume(noteFd)) {
+        VolumePair now, back;
+        if (ReadBoth(channels, now) && LevelToRestore(now, own, note, back))
+            Ops().write(back.c[0], back.c[1]);
+        WriteVolumeNote(noteFd, VolumeNote{});
+    }
+    own.held = false;
+    LockVolumeNote(noteFd, false);
+}
+
 // ---- The volume watcher ----
 
-// What the watcher hears: the volume found at an opening, a value we set (as read back), a
-// close. Each message is five bytes: the kind and two 16-bit values.
-constexpr char kOpened = 'O', kSet = 'S', kClosed = 'C';
-constexpr size_t kMessageSize = 5;
+// What the watcher hears: our whole knowledge of the mixer after each change, before the
+// mixer is written and after. Each message is 14 bytes: the kind, the held flag and six
+// 16-bit values (saved, last, pending).
+constexpr char kState = 'V';
+constexpr size_t kMessageSize = 14;
 
-void TellWatcher(char kind, uint16_t left, uint16_t right) {
+void TellWatcher(const OwnVolume& own) {
     if (WatcherSocket < 0) return;
-    const unsigned char m[kMessageSize] = {
-        static_cast<unsigned char>(kind), static_cast<unsigned char>(left & 0xFF),
-        static_cast<unsigned char>(left >> 8), static_cast<unsigned char>(right & 0xFF),
-        static_cast<unsigned char>(right >> 8)};
+    unsigned char m[kMessageSize] = {static_cast<unsigned char>(kState),
+                                     static_cast<unsigned char>(own.held ? 1 : 0)};
+    const VolumePair pairs[3] = {own.saved, own.last, own.pending};
+    size_t at = 2;
+    for (const VolumePair& p : pairs) {
+        for (const uint16_t v : p.c) {
+            m[at++] = static_cast<unsigned char>(v & 0xFF);
+            m[at++] = static_cast<unsigned char>(v >> 8);
+        }
+    }
     // Never blocks and never raises SIGPIPE: a watcher that is gone costs us nothing.
     while (::send(WatcherSocket, m, kMessageSize, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
            errno == EINTR) {
     }
 }
 
-// Reads the control as the watcher compares it; a mono control counts both values alike.
-bool ReadBoth(int channels, uint16_t& left, uint16_t& right) {
-    if (!Ops().read(left, right)) return false;
-    if (channels == 1) right = left;
-    return true;
+OwnVolume DecodeState(const unsigned char* m) {
+    OwnVolume own;
+    own.held = m[1] != 0;
+    VolumePair* pairs[3] = {&own.saved, &own.last, &own.pending};
+    size_t at = 2;
+    for (VolumePair* p : pairs) {
+        for (uint16_t& v : p->c) {
+            v = static_cast<uint16_t>(m[at] | (m[at + 1] << 8));
+            at += 2;
+        }
+    }
+    return own;
 }
 
-// The watcher's whole life: follow the messages until the connection closes, then put the
-// volume back if we left it changed and nobody touched it since.
+// The watcher's whole life: follow the messages until the connection closes, then give the
+// player's level back if the game still held the mixer.
 [[noreturn]] void RunWatcher(int fd) {
-    // Quiet and detached from what the game held: no terminal, no files, no folder. The
-    // signals a terminal or a script sends to the whole group must not end it before its job.
+    // A session of its own: a kill of the game's whole process group, or a terminal's
+    // signals to it, must not take the watcher along before its job. Quiet and detached from
+    // what the game held: no terminal, no files, no folder.
+    ::setsid();
     for (const int sig : {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU})
         ::signal(sig, SIG_IGN);
     const int null = ::open("/dev/null", O_RDWR);
@@ -155,8 +209,7 @@ bool ReadBoth(int channels, uint16_t& left, uint16_t& right) {
         // Staying in the game's folder only keeps it busy; nothing else depends on it.
     }
 
-    bool watching = false;  // the control is open and the game has not closed it
-    uint16_t saved[2] = {0, 0}, last[2] = {0, 0};
+    OwnVolume own;
     unsigned char m[kMessageSize];
     size_t have = 0;
     for (;;) {
@@ -166,26 +219,14 @@ bool ReadBoth(int channels, uint16_t& left, uint16_t& right) {
         have += static_cast<size_t>(n);
         if (have < kMessageSize) continue;
         have = 0;
-        const uint16_t left = static_cast<uint16_t>(m[1] | (m[2] << 8));
-        const uint16_t right = static_cast<uint16_t>(m[3] | (m[4] << 8));
-        if (m[0] == kOpened) {
-            watching = true;
-            saved[0] = last[0] = left;
-            saved[1] = last[1] = right;
-        } else if (m[0] == kSet) {
-            last[0] = left;
-            last[1] = right;
-        } else if (m[0] == kClosed) {
-            watching = false;
-        }
+        if (m[0] == kState) own = DecodeState(m);
     }
-    if (watching && (last[0] != saved[0] || last[1] != saved[1])) {
+    if (own.held) {
         int channels = 0;
         if (Ops().open(channels)) {
-            uint16_t now[2] = {0, 0};
-            // Only our own value is undone: a player who changed the mixer keeps the change.
-            if (ReadBoth(channels, now[0], now[1]) && now[0] == last[0] && now[1] == last[1])
-                Ops().write(saved[0], saved[1]);
+            int noteFd = OpenVolumeNote(NoteFolder);
+            GiveBack(channels, own, noteFd);
+            CloseVolumeNote(noteFd);
             Ops().close();
         }
     }
@@ -193,6 +234,10 @@ bool ReadBoth(int channels, uint16_t& left, uint16_t& right) {
 }
 
 }  // namespace
+
+void SetVolumeNoteFolder(const std::string& folder) {
+    NoteFolder = folder;
+}
 
 bool StartVolumeWatcher() {
     if (WatcherSocket >= 0) return true;
@@ -250,24 +295,91 @@ long ScaleFromMixer(uint16_t value, long min, long max) {
 bool OpenSystemVolume(int& channels) {
     if (!Ops().open(channels)) return false;
     OpenChannels = channels;
-    uint16_t left = 0, right = 0;
-    if (ReadBoth(channels, left, right)) TellWatcher(kOpened, left, right);
+    Own = OwnVolume{};
+    NoteFd = OpenVolumeNote(NoteFolder);
+    // A note with nobody holding the mixer: every copy that wrote it ended without giving
+    // back, its watcher too (a kill of everything, a power cut of the session). Where the
+    // mixer still holds their level, the player's comes back first.
+    LockVolumeNote(NoteFd, true);
+    const VolumeNote note = ReadVolumeNote(NoteFd);
+    if (note.present && !OthersHoldVolume(NoteFd)) {
+        VolumePair now, back;
+        if (ReadBoth(channels, now) && LevelToRestore(now, OwnVolume{}, note, back))
+            Ops().write(back.c[0], back.c[1]);
+        WriteVolumeNote(NoteFd, VolumeNote{});
+    }
+    LockVolumeNote(NoteFd, false);
     return true;
 }
+
 bool ReadSystemVolume(uint16_t& left, uint16_t& right) {
     return Ops().read(left, right);
 }
-bool WriteSystemVolume(uint16_t left, uint16_t right) {
-    if (!Ops().write(left, right)) return false;
-    // The watcher compares with what the control holds now, in the control's own steps.
-    uint16_t nowLeft = left, nowRight = right;
-    if (!ReadBoth(OpenChannels, nowLeft, nowRight) && OpenChannels == 1) nowRight = nowLeft;
-    TellWatcher(kSet, nowLeft, nowRight);
+
+bool PlayerSystemVolume(uint16_t& left, uint16_t& right) {
+    if (OpenChannels == 0) return false;
+    LockVolumeNote(NoteFd, true);
+    VolumePair now;
+    const bool ok = ReadBoth(OpenChannels, now);
+    const VolumePair player = PlayerLevel(now, Own, ReadVolumeNote(NoteFd));
+    LockVolumeNote(NoteFd, false);
+    if (!ok) return false;
+    left = player.c[0];
+    if (OpenChannels == 2) right = player.c[1];
     return true;
 }
+
+bool WriteSystemVolume(uint16_t left, uint16_t right) {
+    if (OpenChannels == 0) return false;
+    LockVolumeNote(NoteFd, true);
+    VolumePair now;
+    if (!ReadBoth(OpenChannels, now)) {
+        LockVolumeNote(NoteFd, false);
+        return false;
+    }
+    // What the player has in each channel now, noted before the mixer changes, and told to
+    // the watcher, so that a kill at any point finds the level to put back.
+    VolumeNote note;
+    note.present = true;
+    note.saved = PlayerLevel(now, Own, ReadVolumeNote(NoteFd));
+    note.set = Quantised(OpenChannels, VolumePair{{left, right}});
+    note.was = now;
+    WriteVolumeNote(NoteFd, note);
+    if (!Own.held) Own.last = now;
+    Own.held = true;
+    Own.saved = note.saved;
+    Own.pending = note.set;
+    TellWatcher(Own);
+    MarkHoldingVolume(NoteFd, true);
+    const bool ok = Ops().write(left, right);
+    VolumePair after = note.set;
+    if (ok && ReadBoth(OpenChannels, after) && after != note.set) {
+        // The control keeps steps of its own: compare with what it holds.
+        note.set = after;
+        WriteVolumeNote(NoteFd, note);
+    }
+    if (ok) Own.last = Own.pending = after;
+    TellWatcher(Own);
+    LockVolumeNote(NoteFd, false);
+    return ok;
+}
+
+void GiveBackSystemVolume() {
+    if (OpenChannels == 0 || !Own.held) return;
+    GiveBack(OpenChannels, Own, NoteFd);
+    TellWatcher(Own);
+    MarkHoldingVolume(NoteFd, false);
+}
+
+bool HoldsSystemVolume() {
+    return OpenChannels != 0 && Own.held;
+}
+
 void CloseSystemVolume() {
-    if (OpenChannels != 0) TellWatcher(kClosed, 0, 0);
+    GiveBackSystemVolume();
     OpenChannels = 0;
+    Own = OwnVolume{};
+    CloseVolumeNote(NoteFd);
     Ops().close();
 }
 

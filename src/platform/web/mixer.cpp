@@ -17,9 +17,13 @@ bool ReadSystemVolume(uint16_t& left, uint16_t& right) {
 bool WriteSystemVolume(uint16_t left, uint16_t right) {
     return testOps && testOps->write(left, right);
 }
+bool PlayerSystemVolume(uint16_t& left, uint16_t& right) { return ReadSystemVolume(left, right); }
+void GiveBackSystemVolume() {}
+bool HoldsSystemVolume() { return false; }
 void CloseSystemVolume() {
     if (testOps) testOps->close();
 }
+void SetVolumeNoteFolder(const std::string&) {}
 void UseSystemVolumeOps(const SystemVolumeOps* ops) { testOps = ops; }
 
 // No system volume is changed, so there is none to put back after an unexpected end.
