@@ -22,20 +22,20 @@ namespace {
 
 snd_mixer_t* MixerHandle = nullptr;      // the simple mixer of card "default", or none
 snd_mixer_elem_t* MasterElem = nullptr;  // its "Master" element
-long RawMin = 0;                         // the element's playback volume range
-long RawMax = 0;
-bool MonoElem = false;                     // one channel only
+bool MonoElem = false;                   // one channel only
 const SystemVolumeOps* TestOps = nullptr;  // a control installed by a test, or none
 int WatcherSocket = -1;  // our end of the connection to the volume watcher, or none
 pid_t WatcherPid = -1;   // the watcher process
 int OpenChannels = 0;    // channels of the open control, 0 while closed
+long RangeMin = 0;       // its raw range, in which everything below compares and is noted
+long RangeMax = 0;
 OwnVolume Own;           // what we wrote into the mixer and the player's level under it
 int NoteFd = -1;         // the note of the player's level, open with the control, or none
 std::string NoteFolder;  // the per-user data folder that keeps the note, or none
 
 void QuietErrorHandler(const char*, int, const char*, int, const char*, ...) {}
 
-bool AlsaOpen(int& channels) {
+bool AlsaOpen(int& channels, long& min, long& max) {
     SilenceAlsaErrors();
     if (MixerHandle != nullptr) return false;
     snd_mixer_t* handle = nullptr;
@@ -60,46 +60,33 @@ bool AlsaOpen(int& channels) {
     }
     MixerHandle = handle;
     MasterElem = elem;
-    RawMin = lo;
-    RawMax = hi;
+    min = lo;
+    max = hi;
     MonoElem = snd_mixer_selem_is_playback_mono(elem) != 0;
     channels = MonoElem ? 1 : 2;
     return true;
 }
 
-bool AlsaRead(uint16_t& left, uint16_t& right) {
+bool AlsaRead(long& left, long& right) {
     if (MasterElem == nullptr) return false;
     // Take in what other programs changed since the last look.
     snd_mixer_handle_events(MixerHandle);
-    long raw = 0;
     const snd_mixer_selem_channel_id_t first =
         MonoElem ? SND_MIXER_SCHN_MONO : SND_MIXER_SCHN_FRONT_LEFT;
-    if (snd_mixer_selem_get_playback_volume(MasterElem, first, &raw) < 0) return false;
-    left = ScaleToMixer(raw, RawMin, RawMax);
-    if (!MonoElem) {
-        if (snd_mixer_selem_get_playback_volume(MasterElem, SND_MIXER_SCHN_FRONT_RIGHT, &raw) < 0) {
-            return false;
-        }
-        right = ScaleToMixer(raw, RawMin, RawMax);
-    }
-    return true;
+    if (snd_mixer_selem_get_playback_volume(MasterElem, first, &left) < 0) return false;
+    return MonoElem ||
+           snd_mixer_selem_get_playback_volume(MasterElem, SND_MIXER_SCHN_FRONT_RIGHT, &right) >= 0;
 }
 
-bool AlsaWrite(uint16_t left, uint16_t right) {
+bool AlsaWrite(long left, long right) {
     if (MasterElem == nullptr) return false;
-    if (MonoElem) {
-        return snd_mixer_selem_set_playback_volume(MasterElem, SND_MIXER_SCHN_MONO,
-                                                   ScaleFromMixer(left, RawMin, RawMax)) >= 0;
-    }
-    bool ok = snd_mixer_selem_set_playback_volume(MasterElem, SND_MIXER_SCHN_FRONT_LEFT,
-                                                  ScaleFromMixer(left, RawMin, RawMax)) >= 0;
+    if (MonoElem) return snd_mixer_selem_set_playback_volume(MasterElem, SND_MIXER_SCHN_MONO, left) >= 0;
+    bool ok = snd_mixer_selem_set_playback_volume(MasterElem, SND_MIXER_SCHN_FRONT_LEFT, left) >= 0;
     // Every further channel (surround lines) follows the second value.
     for (int c = SND_MIXER_SCHN_FRONT_RIGHT; c <= SND_MIXER_SCHN_LAST; ++c) {
         const auto channel = static_cast<snd_mixer_selem_channel_id_t>(c);
         if (!snd_mixer_selem_has_playback_channel(MasterElem, channel)) continue;
-        ok = snd_mixer_selem_set_playback_volume(MasterElem, channel,
-                                                 ScaleFromMixer(right, RawMin, RawMax)) >= 0 &&
-             ok;
+        ok = snd_mixer_selem_set_playback_volume(MasterElem, channel, right) >= 0 && ok;
     }
     return ok;
 }
@@ -108,7 +95,6 @@ void AlsaClose() {
     if (MixerHandle != nullptr) snd_mixer_close(MixerHandle);
     MixerHandle = nullptr;
     MasterElem = nullptr;
-    RawMin = RawMax = 0;
     MonoElem = false;
 }
 
@@ -125,13 +111,16 @@ bool ReadBoth(int channels, VolumePair& now) {
     return true;
 }
 
-// The value the control will hold after writing `value`: ALSA keeps its own raw steps.
-VolumePair Quantised(int channels, VolumePair value) {
-    if (TestOps == nullptr && MasterElem != nullptr) {
-        for (uint16_t& v : value.c) v = ScaleToMixer(ScaleFromMixer(v, RawMin, RawMax), RawMin, RawMax);
-    }
-    if (channels == 1) value.c[1] = value.c[0];
-    return value;
+// A value of the 16-bit scale in the control's own steps, and back.
+VolumePair RawOf(int channels, uint16_t left, uint16_t right) {
+    VolumePair raw{{ScaleFromMixer(left, RangeMin, RangeMax), ScaleFromMixer(right, RangeMin, RangeMax)}};
+    if (channels == 1) raw.c[1] = raw.c[0];
+    return raw;
+}
+
+void Scaled(VolumePair raw, uint16_t& left, uint16_t& right) {
+    left = ScaleToMixer(raw.c[0], RangeMin, RangeMax);
+    if (OpenChannels == 2) right = ScaleToMixer(raw.c[1], RangeMin, RangeMax);
 }
 
 // The last holder's end, for the game and for its watcher alike: where the mixer still holds
@@ -153,10 +142,10 @@ void GiveBack(int channels, OwnVolume& own, int noteFd) {
 // ---- The volume watcher ----
 
 // What the watcher hears: our whole knowledge of the mixer after each change, before the
-// mixer is written and after. Each message is 14 bytes: the kind, the held flag and six
-// 16-bit values (saved, last, pending).
+// mixer is written and after. Each message is 26 bytes: the kind, the held flag and six
+// 32-bit values in the control's own steps (saved, last, pending).
 constexpr char kState = 'V';
-constexpr size_t kMessageSize = 14;
+constexpr size_t kMessageSize = 26;
 
 void TellWatcher(const OwnVolume& own) {
     if (WatcherSocket < 0) return;
@@ -165,9 +154,9 @@ void TellWatcher(const OwnVolume& own) {
     const VolumePair pairs[3] = {own.saved, own.last, own.pending};
     size_t at = 2;
     for (const VolumePair& p : pairs) {
-        for (const uint16_t v : p.c) {
-            m[at++] = static_cast<unsigned char>(v & 0xFF);
-            m[at++] = static_cast<unsigned char>(v >> 8);
+        for (const long v : p.c) {
+            const auto u = static_cast<uint32_t>(v);
+            for (int b = 0; b < 4; ++b) m[at++] = static_cast<unsigned char>(u >> (8 * b));
         }
     }
     // Never blocks and never raises SIGPIPE: a watcher that is gone costs us nothing.
@@ -182,9 +171,10 @@ OwnVolume DecodeState(const unsigned char* m) {
     VolumePair* pairs[3] = {&own.saved, &own.last, &own.pending};
     size_t at = 2;
     for (VolumePair* p : pairs) {
-        for (uint16_t& v : p->c) {
-            v = static_cast<uint16_t>(m[at] | (m[at + 1] << 8));
-            at += 2;
+        for (long& v : p->c) {
+            uint32_t u = 0;
+            for (int b = 0; b < 4; ++b) u |= static_cast<uint32_t>(m[at++]) << (8 * b);
+            v = static_cast<int32_t>(u);
         }
     }
     return own;
@@ -223,7 +213,8 @@ OwnVolume DecodeState(const unsigned char* m) {
     }
     if (own.held) {
         int channels = 0;
-        if (Ops().open(channels)) {
+        long min = 0, max = 0;
+        if (Ops().open(channels, min, max)) {
             int noteFd = OpenVolumeNote(NoteFolder);
             GiveBack(channels, own, noteFd);
             CloseVolumeNote(noteFd);
@@ -293,8 +284,11 @@ long ScaleFromMixer(uint16_t value, long min, long max) {
 }
 
 bool OpenSystemVolume(int& channels) {
-    if (!Ops().open(channels)) return false;
+    long min = 0, max = 0;
+    if (!Ops().open(channels, min, max)) return false;
     OpenChannels = channels;
+    RangeMin = min;
+    RangeMax = max;
     Own = OwnVolume{};
     NoteFd = OpenVolumeNote(NoteFolder);
     // A note with nobody holding the mixer: every copy that wrote it ended without giving
@@ -313,7 +307,10 @@ bool OpenSystemVolume(int& channels) {
 }
 
 bool ReadSystemVolume(uint16_t& left, uint16_t& right) {
-    return Ops().read(left, right);
+    VolumePair now;
+    if (OpenChannels == 0 || !ReadBoth(OpenChannels, now)) return false;
+    Scaled(now, left, right);
+    return true;
 }
 
 bool PlayerSystemVolume(uint16_t& left, uint16_t& right) {
@@ -323,10 +320,8 @@ bool PlayerSystemVolume(uint16_t& left, uint16_t& right) {
     const bool ok = ReadBoth(OpenChannels, now);
     const VolumePair player = PlayerLevel(now, Own, ReadVolumeNote(NoteFd));
     LockVolumeNote(NoteFd, false);
-    if (!ok) return false;
-    left = player.c[0];
-    if (OpenChannels == 2) right = player.c[1];
-    return true;
+    if (ok) Scaled(player, left, right);
+    return ok;
 }
 
 bool WriteSystemVolume(uint16_t left, uint16_t right) {
@@ -338,11 +333,12 @@ bool WriteSystemVolume(uint16_t left, uint16_t right) {
         return false;
     }
     // What the player has in each channel now, noted before the mixer changes, and told to
-    // the watcher, so that a kill at any point finds the level to put back.
+    // the watcher, so that a kill at any point finds the level to put back. Everything is
+    // kept in the control's own steps, so that it comes back exactly.
     VolumeNote note;
     note.present = true;
     note.saved = PlayerLevel(now, Own, ReadVolumeNote(NoteFd));
-    note.set = Quantised(OpenChannels, VolumePair{{left, right}});
+    note.set = RawOf(OpenChannels, left, right);
     note.was = now;
     WriteVolumeNote(NoteFd, note);
     if (!Own.held) Own.last = now;
@@ -351,10 +347,10 @@ bool WriteSystemVolume(uint16_t left, uint16_t right) {
     Own.pending = note.set;
     TellWatcher(Own);
     MarkHoldingVolume(NoteFd, true);
-    const bool ok = Ops().write(left, right);
+    const bool ok = Ops().write(note.set.c[0], note.set.c[1]);
     VolumePair after = note.set;
     if (ok && ReadBoth(OpenChannels, after) && after != note.set) {
-        // The control keeps steps of its own: compare with what it holds.
+        // A control that keeps coarser steps than it reports: compare with what it holds.
         note.set = after;
         WriteVolumeNote(NoteFd, note);
     }
@@ -378,6 +374,7 @@ bool HoldsSystemVolume() {
 void CloseSystemVolume() {
     GiveBackSystemVolume();
     OpenChannels = 0;
+    RangeMin = RangeMax = 0;
     Own = OwnVolume{};
     CloseVolumeNote(NoteFd);
     Ops().close();

@@ -43,11 +43,13 @@ bool StartVolumeWatcher();
 // and waits briefly for it, so that no finished process is left for the system to collect.
 void StopVolumeWatcher();
 
-// A system volume control as the functions above use it; tests put in a control of their own.
+// A system volume control as the functions above use it, in its own raw steps from `min` to
+// `max` (the 16-bit scale above is only how the game speaks of them: a level the player left
+// comes back in the control's own step, exactly). Tests put in a control of their own.
 struct SystemVolumeOps {
-    bool (*open)(int& channels);
-    bool (*read)(uint16_t& left, uint16_t& right);
-    bool (*write)(uint16_t left, uint16_t right);
+    bool (*open)(int& channels, long& min, long& max);
+    bool (*read)(long& left, long& right);
+    bool (*write)(long left, long right);
     void (*close)();
 };
 // Replaces the ALSA control (nullptr puts it back); only while the control is closed.

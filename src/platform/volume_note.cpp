@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 namespace platform {
@@ -20,13 +21,13 @@ constexpr size_t kNoteMaxBytes = 256;  // a longer file is no note of ours
 constexpr off_t kLockByte = 0, kHoldByte = 1;
 
 bool GameLevelIn(int c, VolumePair now, const OwnVolume& own, const VolumeNote& note) {
-    const uint16_t v = now.c[c];
+    const long v = now.c[c];
     if (own.held && (v == own.last.c[c] || v == own.pending.c[c])) return true;
     return note.present && (v == note.set.c[c] || v == note.was.c[c]);
 }
 
 // What the player had before the game level in channel c.
-uint16_t SavedLevel(int c, const OwnVolume& own, const VolumeNote& note) {
+long SavedLevel(int c, const OwnVolume& own, const VolumeNote& note) {
     // The note is rewritten by every copy's write, so it knows better than our memory when a
     // later copy found the player's level changed.
     return note.present ? note.saved.c[c] : own.saved.c[c];
@@ -63,9 +64,9 @@ bool LevelToRestore(VolumePair now, const OwnVolume& own, const VolumeNote& note
 std::string FormatVolumeNote(const VolumeNote& note) {
     if (!note.present) return {};
     char text[kNoteMaxBytes];
-    std::snprintf(text, sizeof text, "%s\nsaved %u %u\nset %u %u\nwas %u %u\n", kNoteHeader,
-                  unsigned{note.saved.c[0]}, unsigned{note.saved.c[1]}, unsigned{note.set.c[0]},
-                  unsigned{note.set.c[1]}, unsigned{note.was.c[0]}, unsigned{note.was.c[1]});
+    std::snprintf(text, sizeof text, "%s\nsaved %ld %ld\nset %ld %ld\nwas %ld %ld\n", kNoteHeader,
+                  note.saved.c[0], note.saved.c[1], note.set.c[0], note.set.c[1], note.was.c[0],
+                  note.was.c[1]);
     return text;
 }
 
@@ -78,26 +79,26 @@ bool ParseVolumeNote(const char* text, size_t length, VolumeNote& note) {
         copy[i] = text[i];
     }
     copy[length] = '\0';
-    // Seven-digit fields at most, so that nothing overflows before the range check.
-    unsigned v[6] = {};
+    // Eleven characters at most per field, so that nothing overflows before the range check.
+    long v[6] = {};
     int used = -1;
     const std::string format = std::string(kNoteHeader) +
-                               "\nsaved %7u %7u\nset %7u %7u\nwas %7u %7u\n%n";
+                               "\nsaved %11ld %11ld\nset %11ld %11ld\nwas %11ld %11ld\n%n";
     if (std::sscanf(copy, format.c_str(), &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &used) != 6 ||
         used != static_cast<int>(length)) {
         return false;
     }
-    for (const unsigned x : v) {
-        if (x > 65535) return false;
+    for (const long x : v) {
+        if (x < INT32_MIN || x > INT32_MAX) return false;  // no control has such steps
     }
-    // Only the canonical form counts: no stray spaces, signs or leading zeros.
     VolumeNote parsed;
     parsed.present = true;
     for (int c = 0; c < 2; ++c) {
-        parsed.saved.c[c] = static_cast<uint16_t>(v[c]);
-        parsed.set.c[c] = static_cast<uint16_t>(v[2 + c]);
-        parsed.was.c[c] = static_cast<uint16_t>(v[4 + c]);
+        parsed.saved.c[c] = v[c];
+        parsed.set.c[c] = v[2 + c];
+        parsed.was.c[c] = v[4 + c];
     }
+    // Only the canonical form counts: no stray spaces, signs or leading zeros.
     if (FormatVolumeNote(parsed) != std::string(copy, length)) return false;
     note = parsed;
     return true;

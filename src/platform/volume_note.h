@@ -10,9 +10,9 @@
 
 namespace platform {
 
-// Two channels as the mixer is compared; a mono control counts its one value twice.
+// Two channels in the control's own raw steps; a mono control counts its one value twice.
 struct VolumePair {
-    uint16_t c[2] = {0, 0};
+    long c[2] = {0, 0};
 };
 inline bool operator==(VolumePair a, VolumePair b) { return a.c[0] == b.c[0] && a.c[1] == b.c[1]; }
 inline bool operator!=(VolumePair a, VolumePair b) { return !(a == b); }

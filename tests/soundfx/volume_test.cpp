@@ -32,7 +32,8 @@ struct FakeControl {
     bool present = true;
     bool readable = true;
     int channels = 2;
-    uint16_t left = 0, right = 0;
+    long max = 65535;  // raw steps 0..max
+    long left = 0, right = 0;
     int writes = 0;
     bool open = false;
     char mirror[512] = {};  // plain bytes: the control outlives the test's static objects
@@ -40,26 +41,28 @@ struct FakeControl {
 FakeControl Fake;
 
 const platform::SystemVolumeOps kFakeOps = {
-    [](int& channels) {
+    [](int& channels, long& min, long& max) {
         if (!Fake.present) return false;
         Fake.open = true;
         channels = Fake.channels;
+        min = 0;
+        max = Fake.max;
         return true;
     },
-    [](uint16_t& l, uint16_t& r) {
+    [](long& l, long& r) {
         if (!Fake.open || !Fake.readable) return false;
         l = Fake.left;
         r = Fake.right;
         return true;
     },
-    [](uint16_t l, uint16_t r) {
+    [](long l, long r) {
         if (!Fake.open) return false;
         ++Fake.writes;
         Fake.left = l;
         if (Fake.channels == 2) Fake.right = r;
         if (Fake.mirror[0] != '\0') {
             if (std::FILE* f = std::fopen(Fake.mirror, "w")) {
-                std::fprintf(f, "%u %u", unsigned{Fake.left}, unsigned{Fake.right});
+                std::fprintf(f, "%ld %ld", Fake.left, Fake.right);
                 std::fclose(f);
             }
         }
@@ -109,6 +112,24 @@ TEST_F(MasterVolumeTest, StereoValueIsSetAndEachChannelComesBackAsItWas) {
     const int writes = Fake.writes;
     soundfx::CloseMasterVolume();
     EXPECT_EQ(Fake.writes, writes);
+}
+
+TEST_F(MasterVolumeTest, TheLevelComesBackInTheControlsOwnSteps) {
+    // A sound server's control has one step more than the 16-bit scale (0..65536), so two of
+    // its steps share a value of the scale; the player's own step still comes back.
+    Fake.max = 65536;
+    for (const long level : {32768L, 32769L, 65535L, 65536L, 1L}) {
+        SCOPED_TRACE(level);
+        Fake.left = level;
+        Fake.right = 65536 - level;
+        ASSERT_TRUE(soundfx::OpenMasterVolume());
+        const uint16_t step3 = soundfx::VolumeStepToMixer(3);
+        ASSERT_TRUE(soundfx::SetMasterVolume(step3, step3));
+        EXPECT_EQ(Fake.left, 19664);
+        soundfx::CloseMasterVolume();
+        EXPECT_EQ(Fake.left, level);
+        EXPECT_EQ(Fake.right, 65536 - level);
+    }
 }
 
 TEST_F(MasterVolumeTest, APlayersChangeDuringTheGameIsTheirLevelFromThenOn) {
@@ -291,12 +312,13 @@ TEST(VolumeNote, OnlyAWholeNoteOfOursCounts) {
     }
     const std::string header = "vantrel-marivolant systemvolume 1\n";
     for (const std::string& bad :
-         {header + "saved 41288 30000\nset 19664 19664\nwas 41288 65536\n",
-          header + "saved 41288 30000\nset 19664 -1\nwas 41288 30000\n",
+         {header + "saved 41288 30000\nset 19664 +19664\nwas 41288 30000\n",
           header + "saved 41288 30000\nset 019664 19664\nwas 41288 30000\n",
+          header + "saved 41288 30000\nset 19664 19664\nwas 41288 -0\n",
           header + "saved 41288  30000\nset 19664 19664\nwas 41288 30000\n",
           header + "saved 41288 30000\nset 19664 19664\nwas 41288 30000\nmore\n",
           header + "saved 4294967296 0\nset 19664 19664\nwas 41288 30000\n",
+          header + "saved 99999999999999999999 0\nset 19664 19664\nwas 41288 30000\n",
           std::string("vantrel-marivolant systemvolume 2\n") + text.substr(header.size()),
           text.substr(0, 10) + std::string(1, '\0') + text.substr(11), std::string(300, 'x')}) {
         EXPECT_FALSE(platform::ParseVolumeNote(bad.data(), bad.size(), read)) << bad;
