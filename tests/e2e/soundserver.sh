@@ -49,16 +49,19 @@ start_sound_server() {
   chown -R "$SOUND_UID:$SOUND_GID" "$SOUND_HOME" "$SOUND_RUNTIME"
   case $SOUND_KIND in
     pulse)
-      as_sound_user pulseaudio --daemonize=no --exit-idle-time=-1 -n \
-        -L "module-null-sink sink_name=journey" -L module-native-protocol-unix \
+      # exec: the id recorded for the cleanup is the server's own.
+      (exec "${AS_SOUND_USER[@]}" env HOME="$SOUND_HOME" XDG_RUNTIME_DIR="$SOUND_RUNTIME" \
+        PATH=/usr/bin:/bin pulseaudio --daemonize=no --exit-idle-time=-1 -n \
+        -L "module-null-sink sink_name=journey" -L module-native-protocol-unix) \
         >"$WORK/sound-server.log" 2>&1 &
       PIDS+=($!)
       ;;
     pipewire)
       # The session manager wants a session bus; each part's id goes to the cleanup.
-      as_sound_user dbus-run-session -- sh -c \
+      (exec "${AS_SOUND_USER[@]}" env HOME="$SOUND_HOME" XDG_RUNTIME_DIR="$SOUND_RUNTIME" \
+        PATH=/usr/bin:/bin dbus-run-session -- sh -c \
         'pipewire & echo $! >"$0"; sleep 0.3; wireplumber & echo $! >>"$0";
-         pipewire-pulse & echo $! >>"$0"; wait' "$SOUND_RUNTIME/pids" \
+         pipewire-pulse & echo $! >>"$0"; wait' "$SOUND_RUNTIME/pids") \
         >"$WORK/sound-server.log" 2>&1 &
       PIDS+=($!)
       # Without pipewire-alsa (which cannot be installed beside PulseAudio), ALSA's default
