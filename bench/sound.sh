@@ -13,7 +13,9 @@
 #   keys at rest    --keys (default 12) new games from the main menu, each with one direction
 #                   key in "Bereit ?" once the level's jingle has faded ("Meer" at 0, so the
 #                   hop is the only sound): key event to the first non-silent sample of the
-#                   sink's monitor (bench/tools/sound_probe.py)
+#                   sink's monitor (bench/tools/sound_probe.py); a press whose sound the
+#                   monitor's lost frames would place before the key is counted apart
+#                   (key_unclear)
 #   gaps            --seconds (default 30) of a game with the sea loop and hops, under a load
 #                   of --load busy processes (default twice the cores, stress-ng): runs of 1 ms
 #                   or more of exact silence in the monitor's recording

@@ -215,7 +215,7 @@ def run_keys(args, prefix):
     keys = Keys()
     rec = Recorder(prefix, args.monitor)
     delays = []
-    misses = 0
+    misses = unclear = 0
     for n in range(args.count):
         keys.press("Return")  # "Spiel starten"
         time.sleep(1.0)
@@ -232,14 +232,15 @@ def run_keys(args, prefix):
         rec.await_frames(mark + RATE // 2)
         samples = rec.samples()
         at = rec.time_of_frame(mark)
-        # Only sound after the key counts; the lower envelope may map a frame read before the
-        # key to a time after it, so the search starts where the recording stood at the key.
-        f = first_sound(samples, max(0, mark - RATE // 10))
-        while at is not None and f is not None and at(f) < t_key:
-            f = first_sound(samples, f + 1)
+        # Frames that had arrived before the key cannot hold its sound: the first sound after
+        # them is the hop. Should the reads place it before the key, the monitor lost frames
+        # in between and the time cannot be told: such a press is counted apart.
+        f = first_sound(samples, mark)
         if f is None or at is None:
             shot("%02d-c-no-sound" % n)
             misses += 1
+        elif at(f) < t_key:
+            unclear += 1
         else:
             delays.append((at(f) - t_key) / 1e6)
         time.sleep(0.3)
@@ -249,6 +250,7 @@ def run_keys(args, prefix):
     delays.sort()
     print("key_samples %d" % len(delays))
     print("key_misses %d" % misses)
+    print("key_unclear %d" % unclear)
     if delays:
         print("key_to_sound_ms %s" % " ".join("%.1f" % d for d in delays))
         print("key_to_sound_median_ms %.1f" % delays[len(delays) // 2])

@@ -33,7 +33,7 @@ start_sound_server() {
   case $SOUND_KIND in
     pulse) for cmd in pulseaudio pactl parec; do
              command -v $cmd >/dev/null || skip "$cmd is not installed"; done ;;
-    pipewire) for cmd in pipewire wireplumber pipewire-pulse dbus-run-session pactl; do
+    pipewire) for cmd in pipewire wireplumber pipewire-pulse dbus-daemon pactl; do
                 command -v $cmd >/dev/null || skip "$cmd is not installed"; done ;;
     *) fail "no sound server $SOUND_KIND" ;;
   esac
@@ -57,13 +57,20 @@ start_sound_server() {
       PIDS+=($!)
       ;;
     pipewire)
-      # The session manager wants a session bus; each part's id goes to the cleanup.
+      # Its session manager wants a session bus: one of its own in the runtime folder. Each
+      # part is started on its own, so that the cleanup ends each by its id.
+      local bus="unix:path=$SOUND_RUNTIME/bus" part
       (exec "${AS_SOUND_USER[@]}" env HOME="$SOUND_HOME" XDG_RUNTIME_DIR="$SOUND_RUNTIME" \
-        PATH=/usr/bin:/bin dbus-run-session -- sh -c \
-        'pipewire & echo $! >"$0"; sleep 0.3; wireplumber & echo $! >>"$0";
-         pipewire-pulse & echo $! >>"$0"; wait' "$SOUND_RUNTIME/pids") \
-        >"$WORK/sound-server.log" 2>&1 &
+        PATH=/usr/bin:/bin dbus-daemon --session --nofork --nopidfile --address="$bus") \
+        >"$WORK/sound-bus.log" 2>&1 &
       PIDS+=($!)
+      for _ in $(seq 50); do [ -S "$SOUND_RUNTIME/bus" ] && break; sleep 0.1; done
+      for part in pipewire wireplumber pipewire-pulse; do
+        (exec "${AS_SOUND_USER[@]}" env HOME="$SOUND_HOME" XDG_RUNTIME_DIR="$SOUND_RUNTIME" \
+          PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$bus" $part) >>"$WORK/sound-server.log" 2>&1 &
+        PIDS+=($!)
+        [ $part = pipewire ] && sleep 0.3
+      done
       # Without pipewire-alsa (which cannot be installed beside PulseAudio), ALSA's default
       # goes through the pulse plugin to pipewire-pulse, as the plugin's own hook would do.
       printf 'pcm.!default { type pulse }\nctl.!default { type pulse }\n' >"$SOUND_HOME/.asoundrc"
@@ -79,10 +86,6 @@ start_sound_server() {
     sink=
     sleep 0.2
   done
-  if [ -f "$SOUND_RUNTIME/pids" ]; then
-    local pid
-    while read -r pid; do PIDS+=("$pid"); done <"$SOUND_RUNTIME/pids"
-  fi
   [ -n "$sink" ] || fail "the $SOUND_KIND server did not come up: $(tail -5 "$WORK/sound-server.log")"
   log "$(as_sound_user pactl info | sed -n 's/^Server Name: //p'), sink $sink"
 }
