@@ -24,6 +24,15 @@ target_link_options(marivo PRIVATE
   -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']")
 
+# The rules alone for Node: the browser build's computation of a recorded game, checked against
+# the desktop's (scripts/web.sh test).
+add_executable(marivo-verify ${CMAKE_SOURCE_DIR}/tools/verify/main.cpp)
+target_link_libraries(marivo-verify PRIVATE marivo_rules)
+set_target_properties(marivo-verify PROPERTIES SUFFIX ".js")
+target_link_options(marivo-verify PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+                                          -sWASM_ASYNC_COMPILATION=0
+                                          -sALLOW_MEMORY_GROWTH=1)
+
 set(vm_web_page ${CMAKE_SOURCE_DIR}/data/web)
 add_custom_target(site ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VM_WEB_SITE}
