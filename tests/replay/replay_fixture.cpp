@@ -9,11 +9,16 @@
 
 namespace replaytest {
 
+std::function<void(int16_t)> effectWatcher;
+
 namespace {
 
 int soundFramesLeft = 0;  // the stand-in device: frames the last effect still plays
 
-void StartSound(int16_t) { soundFramesLeft = 25; }
+void StartSound(int16_t number) {
+    soundFramesLeft = 25;
+    if (effectWatcher) effectWatcher(number);
+}
 bool SoundPlays() { return soundFramesLeft > 0; }
 
 }  // namespace
@@ -43,7 +48,7 @@ game::GameRecord PlayBotGame(const BotGame& how) {
         if (drawn && !paused) game::AnimateField();
         const bool ran = drawn && !paused;
         if (ran) {
-            shell::HeldKeys = testsupport::ChooseKeys();
+            shell::HeldKeys = how.keys ? how.keys() : testsupport::ChooseKeys();
             game::UpdateGame();
         }
         if (soundFramesLeft > 0) --soundFramesLeft;
@@ -51,6 +56,7 @@ game::GameRecord PlayBotGame(const BotGame& how) {
         game::NoteFrame(record, input);
         if (shell::PendingCommand == shell::CmdBack) break;
         shell::PendingCommand = 0;
+        if (how.stopAfter && how.stopAfter(f)) break;
     }
     shell::Paused = 0;
     game::CloseRecord(record);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "game/record.h"
@@ -18,7 +19,14 @@ struct BotGame {
     int16_t startLevel = 0;
     int pauseEvery = 0;       // every so many frames, a stretch of pause (0: never)
     int focusLossAt = -1;     // a stretch of frames without a drawing pass from here
+    // The keys of a frame in which the rules run (the autoplayer when empty), and a test after
+    // each frame that ends the recording early (the player leaving the game) when true.
+    std::function<uint16_t()> keys;
+    std::function<bool(int frame)> stopAfter;
 };
+
+// Told of every effect the rules ask for while a bot game is played (empty: nobody).
+extern std::function<void(int16_t)> effectWatcher;
 
 // Plays `how` with the autoplayer, in the session's order of a frame, and returns its record.
 // Each requested effect "plays" for 25 frames, so the rules wait on sounds as in a game.
