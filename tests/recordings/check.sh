@@ -7,13 +7,15 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -ge 1 ] || { echo "usage: $0 CHECKER..." >&2; exit 2; }
 status=0
+said=$(mktemp)
+trap 'rm -f "$said"' EXIT
 while read -r name expected; do
   [ -n "$name" ] || continue
-  got=$("$@" "$here/$name" 2>&1)
+  got=$("$@" "$here/$name" 2>"$said")
   if [ "$got" = "$expected" ]; then
     echo "$name: $got"
   else
-    echo "DIFFERENT $name: expected \"$expected\", got \"$got\"" >&2
+    echo "DIFFERENT $name: expected \"$expected\", got \"$got\" $(cat "$said")" >&2
     status=1
   fi
 done <"$here/expected.txt"
