@@ -18,7 +18,7 @@
 #include "game/record.h"
 #include "game/world.h"
 #include "replay/format.h"
-#include "replay/replay_fixture.h"
+#include "support/botgame.h"
 #include "replay/verify.h"
 #include "support/autoplayer.h"
 
@@ -148,7 +148,7 @@ uint16_t DrownKeys() {
 }
 
 bool Save(const std::string& path, const GameRecord& record) {
-    const std::vector<uint8_t> bytes = replaytest::Bytes(record);
+    const std::vector<uint8_t> bytes = testsupport::Bytes(record);
     const replay::Verification v = replay::VerifyRecording(bytes.data(), bytes.size(), 1u << 26);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return false;
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     bool ok = true;
 
     {
-        replaytest::BotGame how;
+        testsupport::BotGame how;
         how.seed = 20261221;
         how.pauseEvery = 250;
         how.focusLossAt = 300;
@@ -177,24 +177,24 @@ int main(int argc, char** argv) {
             if (level >= 1 && after < 0) after = f;
             return after >= 0 && f >= after + 60;
         };
-        ok = Save(folder + "first-level.vmrec", replaytest::PlayBotGame(how)) && ok;
+        ok = Save(folder + "first-level.vmrec", testsupport::PlayBotGame(how)) && ok;
     }
     {
         GameRecord found;
         bool done = false;
         for (uint32_t seed = 1; seed <= 400 && !done; ++seed) {
             seen = Coverage{};
-            replaytest::effectWatcher = [](int16_t n) {
+            testsupport::effectWatcher = [](int16_t n) {
                 if (n == 13) seen.hazardDeath = true;
                 if (n == 11) seen.sinkDeath = true;
                 if (n == 32) seen.deadlyDeath = true;
             };
-            replaytest::BotGame how;
+            testsupport::BotGame how;
             how.seed = seed;
             how.maxFrames = 200000;
             how.keys = BigGameKeys;
             how.stopAfter = [](int) { return seen.Complete() && phase == Playing; };
-            found = replaytest::PlayBotGame(how);
+            found = testsupport::PlayBotGame(how);
             done = seen.Complete();
             int kinds = 0;
             for (bool k : seen.kind) kinds += k;
@@ -202,14 +202,14 @@ int main(int argc, char** argv) {
                          seen.topLevel + 1, kinds, seen.hazardDeath, seen.sinkDeath,
                          seen.deadlyDeath);
         }
-        replaytest::effectWatcher = nullptr;
+        testsupport::effectWatcher = nullptr;
         ok = done && Save(folder + "herons-items-deaths.vmrec", found) && ok;
     }
     {
-        replaytest::BotGame how;
+        testsupport::BotGame how;
         how.seed = 77;
         how.keys = DrownKeys;
-        ok = Save(folder + "game-over.vmrec", replaytest::PlayBotGame(how)) && ok;
+        ok = Save(folder + "game-over.vmrec", testsupport::PlayBotGame(how)) && ok;
     }
     return ok ? 0 : 1;
 }

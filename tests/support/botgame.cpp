@@ -1,5 +1,5 @@
 // A bot game recorded as the session records it.
-#include "replay/replay_fixture.h"
+#include "support/botgame.h"
 
 #include "core/input.h"
 #include "game/rules.h"
@@ -7,7 +7,7 @@
 #include "game/world.h"
 #include "support/autoplayer.h"
 
-namespace replaytest {
+namespace testsupport {
 
 std::function<void(int16_t)> effectWatcher;
 
@@ -70,4 +70,4 @@ std::vector<uint8_t> Bytes(const game::GameRecord& record) {
     return replay::EncodeRecording(r);
 }
 
-}  // namespace replaytest
+}  // namespace testsupport

@@ -1,5 +1,5 @@
-// Shared helpers of the recording tests: a game played by the autoplayer and recorded as the
-// session records it, with a stand-in for the sound device.
+// A game played by the autoplayer and recorded as the session records it, with a stand-in for
+// the sound device (for the recording tests, the recorded games' maker and the benchmarks).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include "game/record.h"
 #include "replay/format.h"
 
-namespace replaytest {
+namespace testsupport {
 
 // How a bot game is played and recorded.
 struct BotGame {
@@ -35,4 +35,4 @@ game::GameRecord PlayBotGame(const BotGame& how);
 // The file bytes of a record made by this program's version.
 std::vector<uint8_t> Bytes(const game::GameRecord& record);
 
-}  // namespace replaytest
+}  // namespace testsupport
