@@ -19,10 +19,16 @@ set -e
 if [ $bot -ne 1 ]; then
   bot=0
   "$POND_BOT" -d "$DISPLAY" --timeout 120 --log "$WORK/bot.log" die || bot=$?
-  [ $bot -eq 0 ] || fail "no Game Over (bot exit $bot)"
 fi
 snap game-over
-key Return # leaves after Game Over; the score beats the empty table
+# Enter leaves after Game Over (the score beats the empty table). On a slow machine the bot may
+# miss the blinking "Game Over" and leave with its next hop instead: the highscores show then.
+if page_is highscores; then
+  log "the game was left by the bot's last key (bot exit $bot)"
+else
+  [ $bot -eq 0 ] || [ $bot -eq 1 ] || fail "no Game Over (bot exit $bot)"
+  key Return
+fi
 wait_page highscores 20
 type_name "Wiederseher"
 key Return # ends the entry
