@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/record.h"
+#include "game/rules.h"
 #include "replay/format.h"
 #include "replay/verify.h"
 #include "support/botgame.h"
@@ -73,6 +74,28 @@ void BM_ReadRecording(benchmark::State& state) {
     Counters(state, static_cast<double>(frames) * state.iterations());
 }
 BENCHMARK(BM_ReadRecording)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What recording adds to a game frame: the input byte, kept, and a digest every 64th frame,
+// on the world of a level-10 field in play.
+void BM_RecordFrame(benchmark::State& state) {
+    testsupport::BotGame how;
+    how.seed = 4;
+    how.startLevel = 10;
+    how.maxFrames = 200;
+    testsupport::PlayBotGame(how);  // leaves a level-10 world in play
+    game::GameRecord record;
+    uint8_t input = game::kFrameRulesRan;
+    for (auto _ : state) {
+        input = game::FrameInput(true, false, true, input);
+        game::NoteFrame(record, input);
+        if (record.frames.size() >= 1u << 20) {
+            state.PauseTiming();
+            record = game::GameRecord{};
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_RecordFrame);
 
 }  // namespace
 

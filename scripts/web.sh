@@ -35,11 +35,11 @@ case "$mode" in
     echo "Playing at http://127.0.0.1:8000/ (Ctrl+C ends)"
     exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site ;;
   test)
-    python3 tests/web/journey.py build-web/site "${@:2}"
+    rm -rf build-web/recordings
+    VM_WEB_GAMES=build-web/recordings python3 tests/web/journey.py build-web/site "${@:2}"
     # Recorded games: the ones that pin the rules, a desktop game watched in the page and the
     # page's own games, and whatever the desktop journeys played, all computed alike.
     tests/recordings/check.sh node build-web/wasm/marivo-verify.js
-    rm -rf build-web/recordings
     python3 tests/web/replay_journey.py build-web/site --native build-web/host/marivo \
       --node-checker build-web/wasm/marivo-verify.js \
       --desktop-recording tests/recordings/herons-items-deaths.vmrec --out build-web/recordings \
