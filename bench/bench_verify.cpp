@@ -31,8 +31,8 @@ const std::vector<uint8_t>& LongGame() {
         }
         std::vector<uint8_t> b = testsupport::Bytes(longest);
         std::fprintf(stderr, "recording: %zu frames (%.1f minutes of play), level %d, %zu bytes\n",
-                     longest.frames.size(), longest.frames.size() * 0.013 / 60,
-                     longest.level + 1, b.size());
+                     longest.frames.size(), longest.frames.size() * 0.013 / 60, longest.level + 1,
+                     b.size());
         return b;
     }();
     return bytes;
@@ -41,8 +41,7 @@ const std::vector<uint8_t>& LongGame() {
 void Counters(benchmark::State& state, double frames) {
     state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     // Seconds of play checked per second: frames/s x 13 ms.
-    state.counters["x_real_time"] =
-        benchmark::Counter(frames * 0.013, benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] = benchmark::Counter(frames * 0.013, benchmark::Counter::kIsRate);
     // Seconds one ten-minute game takes ("52.6m" is 52.6 ms).
     state.counters["s_per_10min"] = benchmark::Counter(
         frames / kTenMinutes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -52,8 +51,10 @@ void BM_VerifyRecording(benchmark::State& state) {
     const std::vector<uint8_t>& bytes = LongGame();
     uint32_t frames = 0;
     for (auto _ : state) {
-        const replay::Verification v = replay::VerifyRecording(bytes.data(), bytes.size(), 1u << 24);
-        if (v.verdict != replay::Verdict::Verified) state.SkipWithError("the recording does not verify");
+        const replay::Verification v =
+            replay::VerifyRecording(bytes.data(), bytes.size(), 1u << 24);
+        if (v.verdict != replay::Verdict::Verified)
+            state.SkipWithError("the recording does not verify");
         frames = v.frames;
         benchmark::DoNotOptimize(v.score);
     }

@@ -14,7 +14,7 @@ namespace {
 
 // FNV-1a over the values, each as its two or four bytes, low byte first.
 class Hash {
-public:
+  public:
     void Add16(int32_t v) {
         Byte(static_cast<uint8_t>(v));
         Byte(static_cast<uint8_t>(v >> 8));
@@ -25,7 +25,7 @@ public:
     }
     uint32_t value() const { return h_; }
 
-private:
+  private:
     void Byte(uint8_t b) {
         h_ ^= b;
         h_ *= 16777619u;
@@ -147,7 +147,9 @@ void CloseRecord(GameRecord& record) {
     record.finalDigest = WorldDigest();
 }
 
-bool RecordedSoundAnswer() { return recordedSoundAnswer; }
+bool RecordedSoundAnswer() {
+    return recordedSoundAnswer;
+}
 
 void RunRulesFrame(uint8_t input) {
     frameReads = {};

@@ -19,18 +19,18 @@ constexpr uint32_t kDigestSpacing = 64;  // a digest after every 64th frame
 
 struct GameRecord {
     // How the game began.
-    uint32_t rulesSeed = 0;      // the rules' stream
-    uint32_t screenSeed = 0;     // the program's stream at the start (its transitions)
-    int32_t highscore = 0;       // the best highscore shown at the start
-    int16_t startLevel = 0;      // level index of the first level
-    uint8_t lastGoalSound = 0;   // the goal sound picked last before this game (0..7)
+    uint32_t rulesSeed = 0;     // the rules' stream
+    uint32_t screenSeed = 0;    // the program's stream at the start (its transitions)
+    int32_t highscore = 0;      // the best highscore shown at the start
+    int16_t startLevel = 0;     // level index of the first level
+    uint8_t lastGoalSound = 0;  // the goal sound picked last before this game (0..7)
     // Frame by frame.
-    std::vector<uint8_t> frames;     // one input byte per frame
-    std::vector<uint16_t> digests;   // after frames 64, 128, ...: WorldDigest folded to 16 bits
+    std::vector<uint8_t> frames;    // one input byte per frame
+    std::vector<uint16_t> digests;  // after frames 64, 128, ...: WorldDigest folded to 16 bits
     // How it ended.
     int32_t score = 0;
-    int16_t level = 0;           // level index at the end
-    uint32_t finalDigest = 0;    // WorldDigest after the last frame
+    int16_t level = 0;         // level index at the end
+    uint32_t finalDigest = 0;  // WorldDigest after the last frame
 };
 
 // A 32-bit hash of everything the rules keep (the world, the rules' stream, the goal sound
@@ -39,7 +39,9 @@ struct GameRecord {
 // out.
 uint32_t WorldDigest();
 // The 16 bits of a digest that a recording keeps every 64 frames.
-inline uint16_t FoldDigest(uint32_t d) { return static_cast<uint16_t>(d ^ (d >> 16)); }
+inline uint16_t FoldDigest(uint32_t d) {
+    return static_cast<uint16_t>(d ^ (d >> 16));
+}
 
 // Begins `record` for the game about to start (its start values; no frames).
 void BeginRecord(GameRecord& record, uint32_t rulesSeed, uint32_t screenSeed, int32_t highscore,

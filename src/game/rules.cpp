@@ -6,18 +6,22 @@
 
 namespace game {
 
-shell::RandomStream rulesRandom;           // seeded per game
-SoundRequestProc RequestSound = nullptr;   // the sound module's effect player in a game
+shell::RandomStream rulesRandom;          // seeded per game
+SoundRequestProc RequestSound = nullptr;  // the sound module's effect player in a game
 SoundQueryProc SoundStillPlaying = nullptr;
-LevelChangeProc ShowNewLevel = nullptr;    // the full redraw and transition in a game
+LevelChangeProc ShowNewLevel = nullptr;  // the full redraw and transition in a game
 ScreenProc OnNewGame = nullptr;
 ScreenProc OnLevelSetUp = nullptr;
 HighscoreProc BestHighscore = nullptr;
-FrameReads frameReads = {};                // what the frame in progress read
+FrameReads frameReads = {};  // what the frame in progress read
 
-void SeedRules(uint32_t seed) { rulesRandom.state = seed; }
+void SeedRules(uint32_t seed) {
+    rulesRandom.state = seed;
+}
 
-int RulesRand(int n) { return shell::Draw(rulesRandom, n); }
+int RulesRand(int n) {
+    return shell::Draw(rulesRandom, n);
+}
 
 bool AskSoundStillPlaying() {
     const bool answer = SoundStillPlaying ? SoundStillPlaying() : false;

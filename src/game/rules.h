@@ -31,10 +31,10 @@ extern HighscoreProc BestHighscore;  // the best score of the highscore list; em
 
 // What the rules read in the frame that runs now; the recorder keeps only what was read.
 struct FrameReads {
-    bool keys;          // HeldKeys was looked at
-    uint16_t keysValue; // and what it held
-    bool soundAsked;    // SoundStillPlaying was asked
-    bool soundAnswer;   // and what it said
+    bool keys;           // HeldKeys was looked at
+    uint16_t keysValue;  // and what it held
+    bool soundAsked;     // SoundStillPlaying was asked
+    bool soundAnswer;    // and what it said
 };
 extern FrameReads frameReads;
 

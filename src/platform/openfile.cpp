@@ -3,8 +3,12 @@
 
 namespace platform {
 
-bool HandedFileWaiting() { return false; }
+bool HandedFileWaiting() {
+    return false;
+}
 
-bool TakeHandedFile(std::string&, std::string&) { return false; }
+bool TakeHandedFile(std::string&, std::string&) {
+    return false;
+}
 
 }  // namespace platform

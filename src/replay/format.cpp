@@ -18,8 +18,12 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 void Set32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
-uint32_t Get16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return Get16(p) | Get16(p + 2) << 16; }
+uint32_t Get16(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0] | p[1] << 8);
+}
+uint32_t Get32(const uint8_t* p) {
+    return Get16(p) | Get16(p + 2) << 16;
+}
 
 void PutRun(std::vector<uint8_t>& out, uint8_t input, uint32_t count, uint8_t& mode) {
     // Short runs while the mode fits; a long run otherwise, or when it saves tokens.
@@ -41,7 +45,9 @@ void PutRun(std::vector<uint8_t>& out, uint8_t input, uint32_t count, uint8_t& m
     out.push_back(static_cast<uint8_t>(count));
 }
 
-ReadOutcome Fail(ReadResult result, const std::string& message) { return {result, message}; }
+ReadOutcome Fail(ReadResult result, const std::string& message) {
+    return {result, message};
+}
 
 struct CrcTable {
     uint32_t v[256];
@@ -57,7 +63,9 @@ constexpr CrcTable MakeCrcTable() {
 }
 constexpr CrcTable kCrcTable = MakeCrcTable();
 
-const char kDamaged[] = "Die Aufzeichnung ist besch\xC3\xA4" "digt";
+const char kDamaged[] =
+    "Die Aufzeichnung ist besch\xC3\xA4"
+    "digt";
 
 }  // namespace
 
@@ -74,8 +82,8 @@ std::vector<uint8_t> EncodeRecording(const Recording& recording) {
     out.insert(out.end(), kMagic, kMagic + sizeof kMagic);
     Put16(out, kFormatVersion);
     Put16(out, kHeaderSize);
-    const size_t n = recording.gameVersion.size() < kVersionField ? recording.gameVersion.size()
-                                                                   : kVersionField;
+    const size_t n =
+        recording.gameVersion.size() < kVersionField ? recording.gameVersion.size() : kVersionField;
     out.push_back(static_cast<uint8_t>(n));
     for (size_t i = 0; i < kVersionField; ++i)
         out.push_back(i < n ? static_cast<uint8_t>(recording.gameVersion[i]) : 0);
@@ -131,7 +139,9 @@ ReadOutcome DecodeRecording(const uint8_t* data, size_t size, uint32_t maxFrames
                     std::string(kDamaged) + ": hinter ihrem Ende stehen weitere Daten.");
     const uint8_t* trailer = data + size - kTrailerSize;
     if (Crc32(data, size - 4) != Get32(trailer + 16))
-        return Fail(ReadResult::Damaged, std::string(kDamaged) + " (Pr\xC3\xBC" "fsumme falsch).");
+        return Fail(ReadResult::Damaged, std::string(kDamaged) +
+                                             " (Pr\xC3\xBC"
+                                             "fsumme falsch).");
 
     const uint8_t nameLength = data[12];
     const int16_t startLevel = static_cast<int16_t>(Get16(data + 40));
@@ -148,13 +158,16 @@ ReadOutcome DecodeRecording(const uint8_t* data, size_t size, uint32_t maxFrames
             return Fail(ReadResult::Damaged, std::string(kDamaged) + " (ung\xC3\xBCltige Werte).");
     }
     if (frames > maxFrames)
-        return Fail(ReadResult::TooLong, "Die Aufzeichnung ist zu lang (" +
-                                             std::to_string(frames) + " Bilder, h\xC3\xB6" "chstens " +
+        return Fail(ReadResult::TooLong, "Die Aufzeichnung ist zu lang (" + std::to_string(frames) +
+                                             " Bilder, h\xC3\xB6"
+                                             "chstens " +
                                              std::to_string(maxFrames) + ").");
     const size_t digestCount = frames / game::kDigestSpacing;
     const size_t tail = digestCount * 2 + kTrailerSize;
     if (size - kHeaderSize < tail)
-        return Fail(ReadResult::Damaged, std::string(kDamaged) + " (zu wenige Pr\xC3\xBC" "fwerte).");
+        return Fail(ReadResult::Damaged, std::string(kDamaged) +
+                                             " (zu wenige Pr\xC3\xBC"
+                                             "fwerte).");
     const uint8_t* runs = data + kHeaderSize;
     const uint8_t* runsEnd = data + size - tail;
 
@@ -201,7 +214,8 @@ ReadOutcome DecodeRecording(const uint8_t* data, size_t size, uint32_t maxFrames
     if (g.frames.size() != frames) return Fail(ReadResult::Damaged, badRuns);
 
     g.digests.reserve(digestCount);
-    for (size_t i = 0; i < digestCount; ++i) g.digests.push_back(static_cast<uint16_t>(Get16(runsEnd + 2 * i)));
+    for (size_t i = 0; i < digestCount; ++i)
+        g.digests.push_back(static_cast<uint16_t>(Get16(runsEnd + 2 * i)));
     g.score = static_cast<int32_t>(Get32(trailer + 4));
     g.level = endLevel;
     g.finalDigest = Get32(trailer + 12);

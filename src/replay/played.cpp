@@ -13,6 +13,8 @@ Recording PlayedRecording() {
     return r;
 }
 
-std::vector<uint8_t> PlayedRecordingBytes() { return EncodeRecording(PlayedRecording()); }
+std::vector<uint8_t> PlayedRecordingBytes() {
+    return EncodeRecording(PlayedRecording());
+}
 
 }  // namespace replay

@@ -47,9 +47,13 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-std::string RowFileName(int row) { return "highscore-" + std::to_string(row + 1) + ".vmrec"; }
+std::string RowFileName(int row) {
+    return "highscore-" + std::to_string(row + 1) + ".vmrec";
+}
 
-std::string RecordingFolder() { return shell::WindowsFolder; }
+std::string RecordingFolder() {
+    return shell::WindowsFolder;
+}
 
 bool ReadRecordingFile(const std::string& path, bool followLinks, std::vector<uint8_t>& bytes,
                        std::string& error) {
@@ -57,7 +61,10 @@ bool ReadRecordingFile(const std::string& path, bool followLinks, std::vector<ui
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW);
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
-        error = "Ich kann die Datei \"" + path + "\" nicht \xC3\xB6" "ffnen: " + std::strerror(errno);
+        error = "Ich kann die Datei \"" + path +
+                "\" nicht \xC3\xB6"
+                "ffnen: " +
+                std::strerror(errno);
         return false;
     }
     struct stat st {};
@@ -139,7 +146,8 @@ bool LoadRowRecording(int row, Recording& out) {
         return false;
     // A table from elsewhere, or one whose save was lost, can hold other rows than the files.
     const shell::SettingsData& s = shell::SettingsRecord;
-    return out.game.score == s.HighscoreScore[row] && static_cast<uint8_t>(out.game.level + 1) == s.HighscoreLevel[row];
+    return out.game.score == s.HighscoreScore[row] &&
+           static_cast<uint8_t>(out.game.level + 1) == s.HighscoreLevel[row];
 }
 
 }  // namespace replay

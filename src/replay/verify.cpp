@@ -13,7 +13,9 @@ namespace replay {
 namespace {
 
 int32_t recordedHighscore = 0;  // the best highscore of the recording being checked
-int32_t RecordedHighscore() { return recordedHighscore; }
+int32_t RecordedHighscore() {
+    return recordedHighscore;
+}
 
 // The rules' seams, the goal sound of the program run and the shared input, as the caller had
 // them; put back when the check is over.
@@ -44,8 +46,9 @@ struct SavedSeams {
 Verification Mismatch(Verification v, uint32_t frame) {
     v.verdict = Verdict::Mismatch;
     v.mismatchFrame = frame;
-    v.message = "Die Aufzeichnung weicht ab Bild " + std::to_string(frame) +
-                " vom Spiel ab: sie stammt nicht aus diesen Spielregeln oder wurde ver\xC3\xA4ndert.";
+    v.message =
+        "Die Aufzeichnung weicht ab Bild " + std::to_string(frame) +
+        " vom Spiel ab: sie stammt nicht aus diesen Spielregeln oder wurde ver\xC3\xA4ndert.";
     return v;
 }
 

@@ -23,7 +23,9 @@ constexpr int kSpeedCount = 4;
 constexpr uint32_t kEndHoldFrames = 77;  // the last picture stays about a second
 
 int32_t watchedHighscore = 0;  // the best highscore the watched game began with
-int32_t WatchedHighscore() { return watchedHighscore; }
+int32_t WatchedHighscore() {
+    return watchedHighscore;
+}
 
 // What watching changes of the program and puts back at the end: the rules' answers, the goal
 // sound of this program run, and the program's stream (reseeded for the game's transitions).
@@ -151,10 +153,17 @@ int16_t WatchRecording(const Recording& recording, const std::string& name) {
         shell::LastCommand = shell::PendingCommand;
         shell::PendingCommand = 0;
         switch (shell::LastCommand) {
-            case shell::CmdBack: result = 0; break;
-            case shell::CmdHelp: shell::ShowHelpContents(); break;
-            case shell::CmdQuit: result = 1; break;
-            default: break;
+            case shell::CmdBack:
+                result = 0;
+                break;
+            case shell::CmdHelp:
+                shell::ShowHelpContents();
+                break;
+            case shell::CmdQuit:
+                result = 1;
+                break;
+            default:
+                break;
         }
     }
     soundfx::StopSeaLoop();

@@ -25,7 +25,7 @@ std::vector<int16_t> effects;
 uint32_t replayFrames = 0;  // frames the replay drew
 
 class HighscoreRows : public MenuDisplay {
-protected:
+  protected:
     void SetUp() override {
         MenuDisplay::SetUp();
         shell::WindowsFolder = temp.Sub("data") + "/";
@@ -94,10 +94,9 @@ TEST_F(HighscoreRows, EnterOrAClickOnARowPlaysItsRecordingAndComesBack) {
     RowWithRecording();
     const uint32_t frames = static_cast<uint32_t>(game::playedGame.frames.size());
     // The first row's band on the resting panel (360 x 176 at 140, 152): x 150.., y 204..219.
-    Run({Key(VkDown), Key(VkReturn),
-         Key(VkDown), Key(VkReturn),          // plays row 0
-         Do([] {}),                           // back on the page
-         MoveTo(200, 210), Click(),           // plays it again
+    Run({Key(VkDown), Key(VkReturn), Key(VkDown), Key(VkReturn),  // plays row 0
+         Do([] {}),                                               // back on the page
+         MoveTo(200, 210), Click(),                               // plays it again
          Do([] {}), Key(VkEscape)});
     const std::vector<menues_test::Seen> seen = Steps();
     ASSERT_GE(seen.size(), 8u);

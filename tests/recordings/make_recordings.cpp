@@ -18,9 +18,9 @@
 #include "game/record.h"
 #include "game/world.h"
 #include "replay/format.h"
-#include "support/botgame.h"
 #include "replay/verify.h"
 #include "support/autoplayer.h"
+#include "support/botgame.h"
 
 namespace {
 
@@ -30,7 +30,9 @@ constexpr uint16_t kKeyOf[4] = {shell::HeldUp, shell::HeldRight, shell::HeldDown
 constexpr int kDx[4] = {0, 1, 0, -1}, kDy[4] = {-1, 0, 1, 0};
 constexpr int kSeekHops = 8;  // how far the bot goes out of its way for an item
 
-bool InGrid(int c, int r) { return c >= 0 && c <= lastColumn && r >= 0 && r <= lastRow; }
+bool InGrid(int c, int r) {
+    return c >= 0 && c <= lastColumn && r >= 0 && r <= lastRow;
+}
 
 // What the big game has seen so far.
 struct Coverage {
@@ -109,11 +111,20 @@ bool InHazardPath(int c, int r) {
     const int x = c * cellWidth + cellWidth / 2, y = r * cellHeight + cellHeight / 2;
     for (const Hazard& h : hazards) {
         switch (h.direction) {
-            case 0: if (std::abs(h.x - x) < 15 && h.y > y) return true; break;
-            case 1: if (std::abs(h.y - y) < 15 && h.x < x) return true; break;
-            case 2: if (std::abs(h.x - x) < 15 && h.y < y) return true; break;
-            case 3: if (std::abs(h.y - y) < 15 && h.x > x) return true; break;
-            default: break;
+            case 0:
+                if (std::abs(h.x - x) < 15 && h.y > y) return true;
+                break;
+            case 1:
+                if (std::abs(h.y - y) < 15 && h.x < x) return true;
+                break;
+            case 2:
+                if (std::abs(h.x - x) < 15 && h.y < y) return true;
+                break;
+            case 3:
+                if (std::abs(h.y - y) < 15 && h.x > x) return true;
+                break;
+            default:
+                break;
         }
     }
     return false;

@@ -61,8 +61,9 @@ std::vector<uint8_t> Fixture(const std::string& name) {
 std::string Write(const test::TempFolder& temp, const std::string& name,
                   const std::vector<uint8_t>& bytes) {
     const std::string path = temp.Path(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -85,18 +86,31 @@ TEST(VerifyCommand, EachVerdictHasItsLineAndStatusAndStartsNothingElse) {
         const char* says;  // in standard error
     };
     const Case cases[] = {
-        {"verified", {"--verify", Write(temp, "good.vmrec", good)}, 0,
-         "score 30 level 1 frames 929 verified\n", ""},
-        {"changed", {"--verify", Write(temp, "changed.vmrec", changed)}, 1,
-         "score 30 level 1 frames 929 mismatch at frame 192\n", "weicht ab Bild 192"},
+        {"verified",
+         {"--verify", Write(temp, "good.vmrec", good)},
+         0,
+         "score 30 level 1 frames 929 verified\n",
+         ""},
+        {"changed",
+         {"--verify", Write(temp, "changed.vmrec", changed)},
+         1,
+         "score 30 level 1 frames 929 mismatch at frame 192\n",
+         "weicht ab Bild 192"},
         {"cut", {"--verify", Write(temp, "cut.vmrec", cut)}, 2, "", "abgeschnitten"},
-        {"foreign", {"--verify", Write(temp, "x.ini", {'[', 'x', ']', '\n'})}, 2, "",
+        {"foreign",
+         {"--verify", Write(temp, "x.ini", {'[', 'x', ']', '\n'})},
+         2,
+         "",
          "keine Aufzeichnung"},
-        {"missing", {"--verify", temp.Path("nowhere.vmrec")}, 2, "", "nicht \xC3\xB6" "ffnen"},
+        {"missing",
+         {"--verify", temp.Path("nowhere.vmrec")},
+         2,
+         "",
+         "nicht \xC3\xB6"
+         "ffnen"},
         {"a folder", {"--verify", temp.Root()}, 2, "", "keine gew\xC3\xB6hnliche Datei"},
         {"no file named", {"--verify"}, 2, "", "braucht den Namen einer Datei"},
-        {"a damaged replay", {"--replay", Write(temp, "cut2.vmrec", cut)}, 2, "",
-         "abgeschnitten"},
+        {"a damaged replay", {"--replay", Write(temp, "cut2.vmrec", cut)}, 2, "", "abgeschnitten"},
     };
     for (const Case& c : cases) {
         const Outcome run = Marivo(temp, c.args);

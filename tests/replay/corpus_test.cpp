@@ -35,7 +35,8 @@ TEST(RecordingCorpus, EveryKeptInputBehavesAndTheSeedsReachEveryVerdict) {
     for (const std::string& path : paths) {
         std::ifstream in(path, std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-        const fuzzdrive::RecordingOutcome out = fuzzdrive::DriveRecording(bytes.data(), bytes.size());
+        const fuzzdrive::RecordingOutcome out =
+            fuzzdrive::DriveRecording(bytes.data(), bytes.size());
         for (const std::string& f : out.faults) ADD_FAILURE() << path << ": " << f;
         reached.insert(out.verdict);
     }

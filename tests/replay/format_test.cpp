@@ -1,11 +1,11 @@
 // The recording file: a file written by hand byte by byte, and every kind of damage.
+#include "replay/format.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "replay/format.h"
 
 namespace {
 
@@ -16,6 +16,7 @@ using replay::Recording;
 
 // 130 frames: 3 idle, 1 with Right held, 100 idle (a long run), 20 waiting for a sound (a long
 // run that changes the mode), 6 of those with Up held (a short run in the new mode).
+// clang-format off
 const std::vector<uint8_t> kHandWritten = {
     'V', 'M', 'R', 'e', 'p', 'l', 'a', 'y',           // magic
     0x01, 0x00, 0x30, 0x00,                           // version 1, header size 48
@@ -37,6 +38,7 @@ const std::vector<uint8_t> kHandWritten = {
     0xEF, 0xBE, 0xAD, 0xDE,                           // final digest
     0xE7, 0x5E, 0xD3, 0x17,                           // CRC-32 of the 77 bytes before
 };
+// clang-format on
 
 std::vector<uint8_t> HandFrames() {
     std::vector<uint8_t> f;
@@ -51,8 +53,8 @@ std::vector<uint8_t> HandFrames() {
 TEST(RecordingFile, TheHandWrittenFileReadsAndIsWrittenAgainByteForByte) {
     EXPECT_EQ(replay::Crc32(reinterpret_cast<const uint8_t*>("123456789"), 9), 0xCBF43926u);
     Recording r;
-    const replay::ReadOutcome read = DecodeRecording(kHandWritten.data(), kHandWritten.size(),
-                                                     1000, r);
+    const replay::ReadOutcome read =
+        DecodeRecording(kHandWritten.data(), kHandWritten.size(), 1000, r);
     ASSERT_EQ(read.result, ReadResult::Ok) << read.message;
     EXPECT_EQ(r.gameVersion, "1.0.0");
     EXPECT_EQ(r.game.rulesSeed, 0x12345678u);
@@ -93,12 +95,18 @@ TEST(RecordingFile, EveryKindOfDamageIsToldInGerman) {
         {"another file", zip, ReadResult::Foreign, "keine Aufzeichnung"},
         {"only the magic's start", {'V', 'M', 'R'}, ReadResult::Truncated, "abgeschnitten"},
         {"a later format", Changed(kHandWritten, 8, 2), ReadResult::Foreign, "Version 2"},
-        {"cut in the runs", {kHandWritten.begin(), kHandWritten.begin() + 60},
-         ReadResult::Truncated, "60 von 81 Bytes"},
-        {"cut in the trailer", {kHandWritten.begin(), kHandWritten.end() - 1},
-         ReadResult::Truncated, "abgeschnitten"},
+        {"cut in the runs",
+         {kHandWritten.begin(), kHandWritten.begin() + 60},
+         ReadResult::Truncated,
+         "60 von 81 Bytes"},
+        {"cut in the trailer",
+         {kHandWritten.begin(), kHandWritten.end() - 1},
+         ReadResult::Truncated,
+         "abgeschnitten"},
         {"a byte more", longer, ReadResult::Damaged, "hinter ihrem Ende"},
-        {"a flipped bit", flipped, ReadResult::Damaged, "Pr\xC3\xBC" "fsumme"},
+        {"a flipped bit", flipped, ReadResult::Damaged,
+         "Pr\xC3\xBC"
+         "fsumme"},
         {"an unused token", Changed(kHandWritten, 56, 0xF3), ReadResult::Damaged,
          "unbekanntes Zeichen"},
         {"runs longer than the frames", Changed(kHandWritten, 50, 0x65), ReadResult::Damaged,
@@ -123,8 +131,8 @@ TEST(RecordingFile, EveryKindOfDamageIsToldInGerman) {
 
 TEST(RecordingFile, AFrameCountAboveTheCapIsRefusedBeforeTheRunsAreRead) {
     Recording r;
-    const replay::ReadOutcome read = DecodeRecording(kHandWritten.data(), kHandWritten.size(),
-                                                     129, r);
+    const replay::ReadOutcome read =
+        DecodeRecording(kHandWritten.data(), kHandWritten.size(), 129, r);
     EXPECT_EQ(read.result, ReadResult::TooLong);
     EXPECT_NE(read.message.find("130 Bilder"), std::string::npos) << read.message;
 }

@@ -6,8 +6,8 @@
 #include "core/settings.h"
 #include "game/record.h"
 #include "game/screen.h"
-#include "game/session.h"
 #include "game/screen_fixture.h"
+#include "game/session.h"
 #include "main/window.h"
 #include "replay/played.h"
 #include "replay/verify.h"
@@ -35,9 +35,13 @@ uint32_t ScreenHash() {
     return h;
 }
 
-void NoteFrame(uint32_t frame) { drawn.push_back({frame, ScreenHash()}); }
+void NoteFrame(uint32_t frame) {
+    drawn.push_back({frame, ScreenHash()});
+}
 
-void Key(uint16_t key) { shell::GameWindowProc(shell::WM_KEYDOWN, key, 0); }
+void Key(uint16_t key) {
+    shell::GameWindowProc(shell::WM_KEYDOWN, key, 0);
+}
 
 // The player: the autoplayer's keys, a pause, a lost focus and its return, then Escape.
 void Play() {
@@ -55,7 +59,7 @@ void Play() {
 }
 
 class SessionReplay : public screentest::ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         game::sessionFrameMicros = 0;

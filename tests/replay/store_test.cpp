@@ -1,5 +1,7 @@
 // The recordings the program keeps: written whole or not at all, links in the data folder not
 // followed, the rows' files moved with their rows, a row's file taken only when it is the row's.
+#include "replay/store.h"
+
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,7 +18,6 @@
 #include "game/session.h"
 #include "main/tempfolder.h"
 #include "replay/played.h"
-#include "replay/store.h"
 #include "support/botgame.h"
 
 namespace {
@@ -26,7 +27,9 @@ std::string Text(const std::string& path) {
     return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("(none)");
 }
 
-void Put(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+void Put(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
@@ -40,7 +43,7 @@ std::vector<std::string> Names(const std::string& folder) {
 }
 
 class Store : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = temp.Sub("data") + "/";
         shell::WindowsFolder = folder;

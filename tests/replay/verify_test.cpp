@@ -1,9 +1,10 @@
 // Checking recordings: a played game verifies, a changed one does not, at the right frame.
+#include "replay/verify.h"
+
 #include <gtest/gtest.h>
 
 #include "replay/format.h"
 #include "support/botgame.h"
-#include "replay/verify.h"
 
 namespace {
 

@@ -19,7 +19,9 @@ void StartSound(int16_t number) {
     soundFramesLeft = 25;
     if (effectWatcher) effectWatcher(number);
 }
-bool SoundPlays() { return soundFramesLeft > 0; }
+bool SoundPlays() {
+    return soundFramesLeft > 0;
+}
 
 }  // namespace
 
@@ -43,7 +45,8 @@ game::GameRecord PlayBotGame(const BotGame& how) {
     for (int f = 0; f < how.maxFrames; ++f) {
         game::frameReads = {};
         const bool paused = how.pauseEvery > 0 && f % how.pauseEvery >= how.pauseEvery - 40;
-        const bool drawn = !(how.focusLossAt >= 0 && f >= how.focusLossAt && f < how.focusLossAt + 30);
+        const bool drawn =
+            !(how.focusLossAt >= 0 && f >= how.focusLossAt && f < how.focusLossAt + 30);
         shell::Paused = paused ? 1 : 0;
         if (drawn && !paused) game::AnimateField();
         const bool ran = drawn && !paused;

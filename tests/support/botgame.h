@@ -17,8 +17,8 @@ struct BotGame {
     int maxFrames = 20000;
     int32_t highscore = 0;
     int16_t startLevel = 0;
-    int pauseEvery = 0;       // every so many frames, a stretch of pause (0: never)
-    int focusLossAt = -1;     // a stretch of frames without a drawing pass from here
+    int pauseEvery = 0;    // every so many frames, a stretch of pause (0: never)
+    int focusLossAt = -1;  // a stretch of frames without a drawing pass from here
     // The keys of a frame in which the rules run (the autoplayer when empty), and a test after
     // each frame that ends the recording early (the player leaving the game) when true.
     std::function<uint16_t()> keys;

@@ -16,7 +16,10 @@ constexpr uint32_t kMaxFrames = 10000000;  // as the desktop program's
 int VerifyOne(const char* path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "marivo-verify: Ich kann die Datei \"%s\" nicht \xC3\xB6" "ffnen.\n", path);
+        std::fprintf(stderr,
+                     "marivo-verify: Ich kann die Datei \"%s\" nicht \xC3\xB6"
+                     "ffnen.\n",
+                     path);
         return 2;
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});

@@ -18,7 +18,9 @@ EM_JS(void, vm_handed_take, (char* path, int pathSize, char* name, int nameSize)
 
 }  // namespace
 
-bool HandedFileWaiting() { return vm_handed_count() > 0; }
+bool HandedFileWaiting() {
+    return vm_handed_count() > 0;
+}
 
 bool TakeHandedFile(std::string& path, std::string& name) {
     if (!HandedFileWaiting()) return false;
