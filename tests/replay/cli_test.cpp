@@ -14,6 +14,7 @@
 
 #include "main/tempfolder.h"
 #include "replay/format.h"
+#include "support/botgame.h"
 
 namespace {
 
@@ -121,6 +122,20 @@ TEST(VerifyCommand, EachVerdictHasItsLineAndStatusAndStartsNothingElse) {
     // No settings and no data folder came into being: nothing but the check ran.
     struct stat st {};
     EXPECT_NE(::stat((temp.Root() + "/home/.local/share/vantrel-marivolant").c_str(), &st), 0);
+}
+
+TEST(ReplayCommand, PlaysTheRecordingAndEndsAfterItLeavingTheSettingsAlone) {
+    test::TempFolder temp;
+    testsupport::BotGame how;
+    how.seed = 9;
+    how.maxFrames = 80;  // about a second of play
+    const std::string file =
+        Write(temp, "short.vmrec", testsupport::Bytes(testsupport::PlayBotGame(how)));
+    const Outcome run = Marivo(temp, {"--replay", file, "WINDOW"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    struct stat st {};
+    EXPECT_NE(
+        ::stat((temp.Root() + "/home/.local/share/vantrel-marivolant/marivo.ini").c_str(), &st), 0);
 }
 
 }  // namespace
