@@ -39,10 +39,12 @@ add_custom_target(site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           $<TARGET_FILE_DIR:marivo>/marivo.js $<TARGET_FILE_DIR:marivo>/marivo.wasm
           ${vm_web_page}/index.html ${vm_web_page}/page.js ${vm_web_page}/page.css
+          ${vm_web_page}/touch.js ${vm_web_page}/touch.css
           ${vm_web_page}/replay.js
           ${CMAKE_SOURCE_DIR}/data/marivo.html
           ${VM_WEB_PACKS}/marivo.gfx ${VM_WEB_PACKS}/marivo.snd
           ${VM_WEB_SITE}/
   DEPENDS marivo ${vm_web_page}/index.html ${vm_web_page}/page.js ${vm_web_page}/page.css
+          ${vm_web_page}/touch.js ${vm_web_page}/touch.css
           ${vm_web_page}/replay.js
   COMMENT "Writing the page's static files")

@@ -2,7 +2,7 @@
 # The game in a browser.
 #   ./scripts/web.sh          builds the page into build-web/site (static files for any host)
 #   ./scripts/web.sh serve    builds, then serves it at http://127.0.0.1:8000/
-#   ./scripts/web.sh test     builds, then plays a journey in headless Chromium
+#   ./scripts/web.sh test     builds, then plays the journeys in headless Chromium (keyboard, phone)
 # Installs what it needs when missing (scripts/install-deps.sh web, or web-test for the test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +37,7 @@ case "$mode" in
   test)
     rm -rf build-web/recordings
     VM_WEB_GAMES=build-web/recordings python3 tests/web/journey.py build-web/site "${@:2}"
+    python3 tests/web/touch_journey.py build-web/site "${@:2}"
     # Recorded games: the ones that pin the rules, a desktop game watched in the page and the
     # page's own games, and whatever the desktop journeys played, all computed alike.
     tests/recordings/check.sh node build-web/wasm/marivo-verify.js

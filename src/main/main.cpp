@@ -13,13 +13,16 @@
 #include "core/shell.h"
 #include "game/screen.h"
 #include "game/session.h"
+#include "main/playerview.h"
 #include "main/window.h"
 #include "menues/controller.h"
+#include "menues/highscore.h"
 #include "menues/keys.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/mixer.h"
 #include "platform/persist.h"
+#include "platform/playerview.h"
 #include "platform/signals.h"
 #include "platform/textcode.h"
 #include "platform/window.h"
@@ -68,9 +71,10 @@ void TakeDown() {
 }
 
 // Writes the settings while the program runs, for a platform whose programs can end without a
-// way out; not during a key capture, whose slot holds no key then.
+// way out; not during a key capture, whose slot holds no key then. A highscore still without a
+// name is written as a finished entry would keep it.
 void SaveSettingsInPassing() {
-    if (shell::KeyBeingBound == nullptr) shell::SaveSettings();
+    if (shell::KeyBeingBound == nullptr) menues::WithEntryNamed(shell::SaveSettings);
 }
 
 // The very end of every way out: the system volume back, SDL closed.
@@ -156,6 +160,16 @@ void OpenFrameLog() {
     if (frameLog) game::OnGameFrameDrawn = LogFrame;
 }
 
+// A signal that came after start-up changed the system volume ends the program here, with
+// everything put back as on the other ways out of a start-up; the settings are not written.
+void EndIfSignalledDuringStartUp() {
+    const int sig = platform::StartUpSignal();
+    if (sig == 0) return;
+    TakeDown();
+    Finish();
+    platform::EndBySignal(sig);
+}
+
 // Start-up, main loop and shut-down; the exit code.
 int RunProgram(int argc, char** argv, const replay::Recording* watchOnly,
                const std::string& watchName) {
@@ -202,6 +216,9 @@ int RunProgram(int argc, char** argv, const replay::Recording* watchOnly,
     soundfx::EffectsAttenuation =
         soundfx::VolumeStepToAttenuation(shell::SettingsRecord.EffectsVolume);
 
+    // From here on start-up changes the system: a signal waits for the next step, which puts
+    // the volume back before it ends the program.
+    platform::DeferStartUpSignals();
     soundfx::OpenMasterVolume();
     // A first start (or a rejected file) must not make the whole desktop louder: "Gesamt"
     // begins at the system's present level, rounded down to a step.
@@ -220,6 +237,7 @@ int RunProgram(int argc, char** argv, const replay::Recording* watchOnly,
         }
     }
 
+    EndIfSignalledDuringStartUp();
     shell::ProcessMessages();
 
     shell::CreateGameWindow(100, 50);
@@ -231,10 +249,14 @@ int RunProgram(int argc, char** argv, const replay::Recording* watchOnly,
     routs::DisplayReady = 1;
     routs::InitDisplay();
     shell::AppActive = 1;
+    EndIfSignalledDuringStartUp();
 
     soundfx::InitSoundDevice();
     for (int16_t n = 0; n < kSoundNumbers; ++n) soundfx::LoadStaticSound(n);
 
+    platform::SetSettingsWriter(SaveSettingsInPassing);
+    platform::SetPlayerViewSource(shell::DescribePlayerView);
+    if (!platform::EnterMainLoop()) EndIfSignalledDuringStartUp();
     shell::StartupComplete = 1;
     OpenFrameLog();
 
@@ -244,7 +266,6 @@ int RunProgram(int argc, char** argv, const replay::Recording* watchOnly,
         TakeDown();
         return kExitNormal;
     }
-    platform::SetSettingsWriter(SaveSettingsInPassing);
 
     bool afterGame = false;
     for (;;) {
@@ -309,5 +330,12 @@ int main(int argc, char** argv) {
         shell::applicationexception(std::runtime_error("Unbekannter Fehler"));
     }
     Finish();
+    // A quit asked by a signal ends by that signal once everything is put away, so that the
+    // script or shell that started us sees it (a Ctrl+C stops "marivo; next" too).
+    const int sig = platform::QuitSignal();
+    if (code == kExitNormal && sig != 0) {
+        std::fflush(nullptr);
+        platform::EndBySignal(sig);
+    }
     return code;
 }

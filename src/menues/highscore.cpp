@@ -75,6 +75,17 @@ void FinishNameEntry() {
     InsertHighscore();
 }
 
+void WithEntryNamed(void (*save)()) {
+    shell::ShortString<20>* unnamed = nullptr;
+    if (shell::NameEntryActive && shell::EntryRow < kHighscoreRows) {
+        shell::ShortString<20>& name = shell::SettingsRecord.HighscoreName[shell::EntryRow];
+        if (name.Get().empty()) unnamed = &name;
+    }
+    if (unnamed) unnamed->Set(DefaultHighscoreName);
+    if (save) save();
+    if (unnamed) unnamed->Set("");
+}
+
 std::string VisibleEntryName() {
     std::string name = shell::SettingsRecord.HighscoreName[shell::EntryRow].Get();
     while (routs::TextWidth(name, 0) > kEntryFieldWidth) name.erase(0, 1);

@@ -19,6 +19,10 @@ bool ScoreQualifies();
 void InsertHighscore();
 // Ends name entry ("Unbekannter Held" for an empty name).
 void FinishNameEntry();
+// Runs `save` with a row still being named but without a name yet called "Unbekannter Held",
+// as if the entry ended now, and gives the row its empty name back afterwards (a page can be
+// closed in the middle of an entry, and what was saved then is what stays).
+void WithEntryNamed(void (*save)());
 // Draws the highscores page body into PanelSurface.
 void DrawHighscorePage();
 // The name as shown in the entry field: shortened from the front to at most 176 pixels.

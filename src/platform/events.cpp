@@ -13,6 +13,7 @@
 #include "platform/present.h"
 #include "platform/sdlwindow.h"
 #include "platform/signals.h"
+#include "platform/spawn.h"
 #include "platform/textcode.h"
 #include "platform/window.h"
 
@@ -63,8 +64,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& w) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
+            WindowFrameMayHaveChanged();
             RepaintWindow();
             break;
+        case SDL_WINDOWEVENT_MOVED: WindowFrameMayHaveChanged(); break;
         default: break;
     }
 }
@@ -125,6 +128,7 @@ void StopEvents() {
 
 bool PollEvent(Event& event) {
     if (TakeQuitSignal()) pending.Push(EventKind::Close);
+    if (CollectOpeners()) pending.Push(EventKind::OpenFailed);
     if (pending.Take(event)) return true;
     if (!eventsStarted) return false;
     SDL_Event e;
@@ -139,6 +143,7 @@ bool WaitEvent(Event& event) {
     constexpr int kSignalLookMs = 50;  // a signal wakes no SDL wait: look for one this often
     for (;;) {
         if (TakeQuitSignal()) pending.Push(EventKind::Close);
+        if (CollectOpeners()) pending.Push(EventKind::OpenFailed);
         if (pending.Take(event)) return true;
         if (!eventsStarted || SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
         SDL_Event e;

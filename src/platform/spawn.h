@@ -15,4 +15,8 @@ pid_t Spawn(const std::vector<std::string>& words);
 // Waits for a helper; true when it ended with status 0.
 bool EndedWell(pid_t pid);
 
+// Collects the openers of OpenUrl that have ended (the event pump calls it); true when one of
+// them failed since the last call.
+bool CollectOpeners();
+
 }  // namespace platform

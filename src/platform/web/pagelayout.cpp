@@ -8,14 +8,22 @@
 
 namespace platform::web {
 
-PageBox FitPicture(double viewWidth, double viewHeight, double devicePixelRatio) {
+PageBox FitPicture(double viewWidth, double viewHeight, double devicePixelRatio, bool fillScreen) {
     const double ratio = std::isfinite(devicePixelRatio) && devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     // The viewport in whole device pixels, bounded far beyond any screen so it stays an int.
     const auto devicePixels = [ratio](double css) {
         const double pixels = std::isfinite(css) ? std::floor(css * ratio) : 0.0;
         return static_cast<int>(std::clamp(pixels, 1.0, 1048576.0));
     };
-    const Layout layout = ComputeLayout(devicePixels(viewWidth), devicePixels(viewHeight), false);
+    const int width = devicePixels(viewWidth), height = devicePixels(viewHeight);
+    Layout layout = ComputeLayout(width, height, false);
+    if (fillScreen && layout.whole) {
+        // The largest 4:3 area, which the rule takes wherever no whole multiple comes near it.
+        layout.w = std::max(1, std::min(width, height * 4 / 3));
+        layout.h = std::max(1, std::min(height, layout.w * 3 / 4));
+        layout.x = (width - layout.w) / 2;
+        layout.y = (height - layout.h) / 2;
+    }
     PageBox box;
     box.left = layout.x / ratio;
     box.top = layout.y / ratio;

@@ -14,7 +14,9 @@ struct PageBox {
 // Where the picture goes in a viewport of viewWidth x viewHeight CSS pixels: the desktop's rule
 // (ComputeLayout) applied to the viewport's device pixels (devicePixelRatio), so the box and
 // its corner lie on whole device pixels. Never empty, even in an empty viewport.
-PageBox FitPicture(double viewWidth, double viewHeight, double devicePixelRatio);
+// With `fillScreen` (a phone's small screen) the largest 4:3 box, also where the rule would
+// take a whole multiple that leaves a border.
+PageBox FitPicture(double viewWidth, double viewHeight, double devicePixelRatio, bool fillScreen = false);
 
 // A point given relative to the box's top-left corner (CSS pixels) as the picture pixel under
 // it, clamped to the picture as the desktop clamps a pointer outside it.

@@ -60,17 +60,6 @@ void Sleep(uint32_t ms) {
 
 // ---- The page ----
 
-EM_JS(double, vm_view_width, (), { return window.innerWidth || 640; });
-EM_JS(double, vm_view_height, (), { return window.innerHeight || 480; });
-EM_JS(double, vm_pixel_ratio, (), { return window.devicePixelRatio || 1; });
-
-EM_JS(void, vm_place_canvas, (double width, double height), {
-    var canvas = document.getElementById("screen");
-    if (!canvas) return;
-    canvas.style.width = width + "px";
-    canvas.style.height = height + "px";
-});
-
 EM_JS(void, vm_put_rect, (const uint32_t* rgba, int x, int y, int w, int h), {
     var canvas = document.getElementById("screen");
     if (!canvas) return;
@@ -124,10 +113,16 @@ EM_JS(void, vm_watch_page_leave, (), {
     window.addEventListener("pagehide", function() { _vm_web_page_left(); });
 });
 
+constexpr Rect kWholePicture = {0, 0, web::kPictureWidth, web::kPictureHeight};
+
+// The page laid out anew; a scaled view of the picture is drawn again at its new size.
 void PlaceCanvas() {
-    pictureBox = web::FitPicture(vm_view_width(), vm_view_height(), vm_pixel_ratio());
-    vm_place_canvas(pictureBox.width, pictureBox.height);
+    pictureBox = web::PlacePage();
+    if (haveFrame) web::UpdateView(canvasPixels.data(), kWholePicture);
 }
+
+// A controller was used: the page's touch controls step aside until the next touch.
+EM_JS(void, vm_other_input, (), { if (Module.vmOtherInput) Module.vmOtherInput(); });
 
 // ---- Presentation ----
 
@@ -159,6 +154,7 @@ void PresentRects(const Rect* rects, int count, const uint16_t* pixels, int pitc
             }
         }
         vm_put_rect(canvasPixels.data(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+        web::UpdateView(canvasPixels.data(), r);
     }
     haveFrame = true;
 }
@@ -234,7 +230,10 @@ EM_BOOL OnFullscreen(int, const EmscriptenFullscreenChangeEvent*, void*) {
     return EM_FALSE;
 }
 
-void PushPad(EventKind kind, int button) { pending.Push(kind, button); }
+void PushPad(EventKind kind, int button) {
+    pending.Push(kind, button);
+    vm_other_input();
+}
 
 void ReadGamepads() {
     const uint32_t now = Milliseconds();
@@ -266,6 +265,18 @@ void Pump() {
     ReadGamepads();
     KeepAudioInTime();
     KeepSettings(false);
+}
+
+void PushEvent(EventKind kind, int key, int x, int y) { pending.Push(kind, key, x, y); }
+
+PageBox PictureBox() { return pictureBox; }
+
+void PlaceAgain() {
+    if (windowOpen) PlaceCanvas();
+}
+
+void RedrawView() {
+    if (haveFrame) UpdateView(canvasPixels.data(), kWholePicture);
 }
 
 }  // namespace web
@@ -401,7 +412,9 @@ bool ReadWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
 Layout ShownLayout() { return Layout{0, 0, web::kPictureWidth, web::kPictureHeight, 1, true}; }
 
 void RepaintWindow() {
-    if (haveFrame) vm_put_rect(canvasPixels.data(), 0, 0, web::kPictureWidth, web::kPictureHeight);
+    if (!haveFrame) return;
+    vm_put_rect(canvasPixels.data(), 0, 0, web::kPictureWidth, web::kPictureHeight);
+    web::UpdateView(canvasPixels.data(), kWholePicture);
 }
 
 // ---- Events ----
@@ -412,7 +425,11 @@ bool PollEvent(Event& event) {
     // A loop that only polls would hold the page still: it gets the browser's turn now and then.
     if (Microseconds() - lastYieldMicros > kLongestBusyMicros) Sleep(0);
     web::Pump();
-    return pending.Take(event);
+    if (pending.Take(event)) return true;
+    // The caller has taken everything that waited: the page hears what that made of the
+    // player's task.
+    web::ReportPlayerView();
+    return false;
 }
 
 bool WaitEvent(Event& event) {
@@ -421,6 +438,7 @@ bool WaitEvent(Event& event) {
         if (!videoStarted) return false;
         web::Pump();
         if (pending.Take(event)) return true;
+        web::ReportPlayerView();
         Sleep(10);
     }
 }
@@ -459,8 +477,11 @@ void YieldThread() { Sleep(0); }
 // ---- Desktop services ----
 
 void ShowMessageBox(const char* title, const char* text) {
-    const std::string body = MessageText(text);
-    const std::string caption = MessageText(title);
+    ShowMessageBoxUtf8(MessageText(title).c_str(), MessageText(text).c_str());
+}
+
+void ShowMessageBoxUtf8(const char* title, const char* text) {
+    const std::string caption = title ? title : "", body = text ? text : "";
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
     vm_show_message(caption.c_str(), body.c_str());
     // As a desktop message box does, the program waits until the player has read it.
@@ -477,6 +498,9 @@ bool OpenUrl(const std::string& url) {
     }
     return vm_open_url(address.c_str()) != 0;
 }
+
+// The page's answer comes at once: nothing fails later.
+bool TakeFailedUrl(std::string&) { return false; }
 
 // The page writes the packs into this folder before the program starts.
 std::string ExecutablePath() { return "/marivo/marivo"; }
