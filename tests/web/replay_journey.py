@@ -192,8 +192,11 @@ def run(page, url, args):
         print("web replay journey: %s: %s (desktop and browser build alike)" % (name, line))
 
     page.collect()
-    if page.errors:
-        fail("errors on the console:\n  " + "\n  ".join(page.errors[:10]))
+    # Chromium notes a lost life's vibration before the first tap on the page as an error-level
+    # intervention; that is the browser declining, not a fault of the page.
+    errors = [e for e in page.errors if "navigator.vibrate" not in e]
+    if errors:
+        fail("errors on the console:\n  " + "\n  ".join(errors[:10]))
 
 
 def main():
