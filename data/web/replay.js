@@ -142,4 +142,14 @@
     setTimeout(function () { URL.revokeObjectURL(link.href); link.remove(); }, 1000);
   });
   which.addEventListener("change", giveBackKeys);
+
+  // The tools belong to the menus: in a game (or a replay) the corner is the player's, and on a
+  // touch screen its controls may lie there. The program tells the page its task (0 menus).
+  var toldBefore = Module.vmPlayerView;
+  Module.vmPlayerView = function (task) {
+    if (toldBefore) toldBefore.apply(this, arguments);
+    var inMenus = task === 0;
+    toggle.hidden = !inMenus;
+    if (!inMenus) showTools(false);
+  };
 })();
