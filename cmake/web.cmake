@@ -25,6 +25,15 @@ target_link_options(marivo PRIVATE
   -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']")
 
+# The rules alone for Node: the browser build's computation of a recorded game, checked against
+# the desktop's (scripts/web.sh test).
+add_executable(marivo-verify ${CMAKE_SOURCE_DIR}/tools/verify/main.cpp)
+target_link_libraries(marivo-verify PRIVATE marivo_rules)
+set_target_properties(marivo-verify PROPERTIES SUFFIX ".js")
+target_link_options(marivo-verify PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+                                          -sWASM_ASYNC_COMPILATION=0
+                                          -sALLOW_MEMORY_GROWTH=1)
+
 set(vm_web_page ${CMAKE_SOURCE_DIR}/data/web)
 # The favicon and the manifest's icons, drawn by the native generator beside the packs.
 set(vm_web_icons icon-32.png icon-192.png icon-512.png icon-maskable-512.png)
@@ -38,12 +47,14 @@ add_custom_target(site ALL
           ${vm_web_page}/audio-worklet.js
           ${vm_web_page}/failures.js ${vm_web_page}/offline.js
           ${vm_web_page}/manifest.webmanifest ${vm_web_icons}
+          ${vm_web_page}/replay.js
           ${CMAKE_SOURCE_DIR}/data/marivo.html
           ${VM_WEB_PACKS}/marivo.gfx ${VM_WEB_PACKS}/marivo.snd
           ${VM_WEB_SITE}/
   DEPENDS marivo ${vm_web_page}/index.html ${vm_web_page}/page.js ${vm_web_page}/page.css
           ${vm_web_page}/touch.js ${vm_web_page}/touch.css
           ${vm_web_page}/audio-worklet.js
+          ${vm_web_page}/replay.js
   COMMENT "Writing the page's static files")
 
 # The service worker's list of every file in the site folder, with this version's cache name.

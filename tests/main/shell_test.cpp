@@ -138,6 +138,11 @@ TEST(CommandLine, OptionsAreHelpVersionOrAnError) {
         {{"-"}, A::Unknown, "-"},
         {{"--bad", "--help"}, A::Unknown, "--bad"},  // the first option decides
         {{"--help", "--bad"}, A::Help, ""},
+        // --verify and --replay take the next word as their file, whatever it looks like.
+        {{"--verify", "game.vmrec"}, A::Verify, "game.vmrec"},
+        {{"WINDOW", "--replay", "-odd name"}, A::Replay, "-odd name"},
+        {{"--verify"}, A::MissingFile, "--verify"},
+        {{"--replay", ""}, A::MissingFile, "--replay"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"marivo"};
@@ -150,7 +155,8 @@ TEST(CommandLine, OptionsAreHelpVersionOrAnError) {
     }
     const std::string usage = shell::UsageText();
     for (const char* word : {"WINDOW", "NOMOUSE", "DODEBUG", "INTEGER", "--help", "--version",
-                             "F1", "vantrel-marivolant/", "wird abgelehnt (Status 2)"})
+                             "--replay DATEI", "--verify DATEI", "letztes-spiel.vmrec", "F1",
+                             "vantrel-marivolant/", "wird abgelehnt (Status 2)"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 

@@ -636,6 +636,7 @@ def run_journey(page, url, site, shots):
             fail("the typed name is not in the stored settings (its texts: %s)" % words[:12])
         time.sleep(0.2)
     print("web journey: a highscore entry typed as 'J\u00f6rg' is in the stored settings")
+    keep_game_recording(page)
     page.key("Escape")
     page.wait_rest(10, "the main menu after the highscores")
 
@@ -751,6 +752,26 @@ def run_journey(page, url, site, shots):
     print("web journey: load to first frame %.0f ms; marivo.js + marivo.wasm %d bytes (%.0f KB); "
           "%.1f game frames a second (half seconds %.1f..%.1f)"
           % (first_frame_ms, size, size / 1024, rate, rates[0], rates[-1]))
+
+
+def keep_game_recording(page):
+    """The game's recording, kept in VM_WEB_GAMES for the check by both builds (web.sh test)."""
+    folder = os.environ.get("VM_WEB_GAMES")
+    if not folder:
+        return
+    data = page.eval("""(() => {
+        let d;
+        try { d = Module.FS.readFile('/settings/letztes-spiel.vmrec'); } catch (e) { return null; }
+        let s = '';
+        for (let i = 0; i < d.length; i += 0x8000)
+            s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+        return btoa(s);
+    })()""")
+    if data is None:
+        fail("the page kept no recording of the game")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "journey-letztes-spiel.vmrec"), "wb") as f:
+        f.write(base64.b64decode(data))
 
 
 def peak_over(page, seconds):
