@@ -23,7 +23,6 @@ SaveRecord markerSave[4];   // the energy markers drawn this frame, in slot orde
 int16_t bannerBlink = 0;  // shared by "Bereit ?" and "Game Over"
 int16_t pauseBlink = 0;   // the pause text
 int16_t hintBlink = 25;   // the start hint, out of step with the banner
-bool startHint = true;    // the start hint is shown until play first starts
 
 int16_t readyTextWidth = 0;     // drawn width of "Bereit ?" on PanelSurface
 int16_t gameOverTextWidth = 0;  // drawn width of "Game Over"
@@ -104,14 +103,12 @@ void RepaintCell(int c, int r) {
     if (IsGoalCell(c, r)) DrawCentred(c, r, GfxSheet, routs::kGoalSign);
 }
 
-bool FieldMoves() {
-    return shell::Paused == 0 && (phase == Playing || phase == LevelDone || phase == Dying);
-}
+bool FieldMoves() { return phase == Playing || phase == LevelDone || phase == Dying; }
 
+// Repaints the cells whose pad changed; the rules advanced them just before.
 void DrawPads() {
     for (int16_t r = 0; r <= lastRow && r < kMaxRows; ++r) {
         for (int16_t c = 0; c <= lastColumn && c < kMaxColumns; ++c) {
-            AnimatePad(c, r);
             const Cell& cell = cells[c][r];
             if (cell.stage != drawnStage[c][r] || cell.redraw != 0 || cell.occupant != 0)
                 RepaintCell(c, r);
@@ -174,11 +171,9 @@ void DrawBoostIcon() {
 
 void DrawHazards() {
     if (level < 2) return;
-    const bool animate = FieldMoves();
     for (int16_t k = 0; k < kHazardSlots; ++k) {
         const Hazard& hazard = hazards[k];
         if (hazard.direction < 0 || hazard.direction > 3) continue;
-        if (animate) AnimateHazardFrame(k);
         const SheetRect& sprite = (hazard.direction == 0 || hazard.direction == 2)
                                       ? routs::kHazardVertical
                                       : routs::kHazardHorizontal;
@@ -288,6 +283,20 @@ bool SaveAndDraw(SaveRecord& record, SavePlace place, int x, int y, routs::Surfa
 
 // ---- The two drawing passes ----
 
+void ForgetScreenForNewGame() {
+    ClearStatusCaches();
+    bannerBlink = 0;
+    ClearSaveRecords();
+}
+
+void ForgetObjectSaves() {
+    for (SaveRecord& r : hazardSave) r = {};
+    for (SaveRecord& r : itemSave) r = {};
+    hintTextSave = {};
+    figureSave = {};
+    boostSave = {};
+}
+
 void ClearSaveRecords() {
     hintTextSave = {};
     bannerSave = {};
@@ -328,8 +337,13 @@ void RedrawGameScreen(uint8_t withSprites) {
     if (withSprites == 1) RenderGameFrame();
 }
 
-void RenderGameFrame() {
-    if (!routs::DisplayUsable() || !Surfaces()) return;
+bool RenderGameFrame() {
+    if (!routs::DisplayUsable() || !Surfaces()) return false;
+    // The rules' part first: pads and hazards move on unless the game is paused. Each cell and
+    // hazard is drawn only from its own state, so advancing them all before drawing any gives
+    // the same picture as advancing each just before it is drawn.
+    const bool moves = shell::Paused == 0 && FieldMoves();
+    if (moves) AnimateField();
     // Off the picture in the reverse order of drawing, so overlaps come back right.
     EraseObject(hintTextSave, kHintSavePlace);
     EraseObject(bannerSave, kBannerSavePlace);
@@ -339,7 +353,7 @@ void RenderGameFrame() {
     for (int k = kItemSlots - 1; k >= 0; --k) EraseObject(itemSave[k], ItemSavePlace(k));
     for (int s = 3; s >= 0; --s) EraseObject(markerSave[s], MarkerSavePlace(s));
 
-    if (FieldMoves()) DrawPads();
+    if (moves) DrawPads();
     DrawMarkers();
     DrawItems();
     DrawFigure();
@@ -349,6 +363,7 @@ void RenderGameFrame() {
     DrawStatusBar();
     DrawPauseOrHint();
     routs::PresentFrame();
+    return true;
 }
 
 }  // namespace game
