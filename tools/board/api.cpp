@@ -1,10 +1,9 @@
 // The routes. A submission is checked from the cheapest test to the dearest: the name, the
-// size, the sender's count, the hash, and only then the rules; nothing is stored unless the
-// rules verified the game.
+// size, the sender's count, then the rules; nothing is stored unless the rules verified the
+// game and it is not on the board already (as the same game, whatever its bytes).
 #include "api.h"
 
 #include <arpa/inet.h>
-#include <openssl/evp.h>
 
 #include <httplib.h>
 
@@ -44,13 +43,6 @@ void SendUnavailable(httplib::Response& res, const db::Error& e) {
     std::fprintf(stderr, "database: %s\n", e.what());
     SendError(res, 503, "unavailable",
               "Die Weltrangliste ist gerade nicht erreichbar. Bitte später noch einmal versuchen.");
-}
-
-std::string Sha256(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
-    return std::string(reinterpret_cast<char*>(digest), length);
 }
 
 std::string IsoTime(int64_t seconds) {
@@ -132,12 +124,6 @@ void Submit(const httplib::Request& req, httplib::Response& res) {
                 return;
             }
         }
-        const std::string hash = Sha256(req.body);
-        if (const auto id = FindHash(hash)) {
-            SendError(res, 409, "duplicate", "Dieses Spiel steht schon in der Weltrangliste.", {{"id", *id}});
-            return;
-        }
-
         const VerifyAnswer answer =
             Verify(reinterpret_cast<const uint8_t*>(req.body.data()), req.body.size(), settings.maxFrames);
         if (answer.outcome == VerifyOutcome::TooLong) {
@@ -150,6 +136,15 @@ void Submit(const httplib::Request& req, httplib::Response& res) {
             return;
         }
         const replay::Verification& v = answer.result;
+        // Another version's rules may give another game: such a recording is foreign here,
+        // whether or not it happens to agree with these rules.
+        if (v.verdict != replay::Verdict::Damaged && v.gameVersion != VM_FULL_VERSION) {
+            SendError(res, 400, "version",
+                      "Die Aufzeichnung stammt aus der Spielversion " +
+                          (PlainText(v.gameVersion) ? v.gameVersion : std::string("?")) +
+                          "; die Weltrangliste nimmt Spiele der Version " VM_FULL_VERSION ".");
+            return;
+        }
         if (v.verdict == replay::Verdict::Damaged) {
             SendError(res, 400, "damaged",
                       v.message.empty() ? std::string("Die Aufzeichnung ist beschädigt.") : v.message);
@@ -162,8 +157,12 @@ void Submit(const httplib::Request& req, httplib::Response& res) {
                       {{"mismatchFrame", v.mismatchFrame}});
             return;
         }
-        if (!PlainText(v.gameVersion)) {
-            SendError(res, 400, "damaged", "Die Aufzeichnung nennt keine lesbare Spielversion.");
+        if (answer.identity.empty()) {
+            SendError(res, 500, "verifier", "Die Aufzeichnung konnte nicht geprüft werden.");
+            return;
+        }
+        if (const auto id = FindHash(answer.identity)) {
+            SendError(res, 409, "duplicate", "Dieses Spiel steht schon in der Weltrangliste.", {{"id", *id}});
             return;
         }
 
@@ -173,7 +172,7 @@ void Submit(const httplib::Request& req, httplib::Response& res) {
         row.level = v.level;
         row.frames = v.frames;
         row.gameVersion = v.gameVersion;
-        row.hash = hash;
+        row.hash = answer.identity;
         row.recording = req.body;
         row.submittedAt = now;
         const auto stored = AddScore(row);

@@ -256,7 +256,7 @@ void LogRequest(const httplib::Request& req, const httplib::Response& res) {
 
 }  // namespace
 
-bool StartServer(const Options& options, std::string& error) {
+void PrepareServer(const Options& options) {
     CloseServer();
     Limits limits;
     limits.request = std::chrono::seconds(options.requestSeconds);
@@ -270,6 +270,10 @@ bool StartServer(const Options& options, std::string& error) {
     server->set_keep_alive_timeout(limits.keepAliveMs / 1000);
     server->set_logger(LogRequest);
     AddRoutes(*server, options);
+}
+
+bool StartServer(const Options& options, std::string& error) {
+    PrepareServer(options);
     if (options.port == 0) {
         boundPort = server->bind_to_any_port(options.host);
         if (boundPort <= 0) {

@@ -8,7 +8,9 @@
 
 namespace board {
 
-// Binds the listening socket and sets up the routes; false and a message when it cannot.
+// Makes the server and its routes without a socket (ExchangeInMemory then answers).
+void PrepareServer(const Options& options);
+// PrepareServer, then binds the listening socket; false and a message when it cannot.
 bool StartServer(const Options& options, std::string& error);
 // The port the server listens on (useful with port 0).
 int ServerPort();

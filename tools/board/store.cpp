@@ -212,6 +212,10 @@ bool OpenStore(const std::string& url, int count, std::string& error) {
 }
 
 void CloseStore() {
+    {
+        std::lock_guard<std::mutex> lock(forgetLock);
+        forgottenBefore = 0;
+    }
     std::lock_guard<std::mutex> lock(poolLock);
     idle.clear();
     connections.clear();

@@ -28,7 +28,7 @@ struct NewScore {
     std::string name;
     int64_t score = 0, level = 0, frames = 0;
     std::string gameVersion;
-    std::string hash;       // SHA-256 of the recording, 32 bytes
+    std::string hash;       // the game's identity (GameIdentity), 32 bytes
     std::string recording;  // the file as it came
     int64_t submittedAt = 0;
 };
@@ -40,9 +40,9 @@ bool OpenStore(const std::string& url, int connections, std::string& error);
 void CloseStore();
 db::Dialect StoreDialect();
 
-// The id of the row holding a recording with this hash, if any.
+// The id of the row holding the game with this identity, if any.
 std::optional<int64_t> FindHash(const std::string& hash);
-// Stores a verified game; nullopt when a row with the same hash came first.
+// Stores a verified game; nullopt when a row of the same game came first.
 std::optional<ScoreRow> AddScore(const NewScore& score);
 // Rows by rank from `offset` on.
 std::vector<ScoreRow> ListScores(int64_t limit, int64_t offset);

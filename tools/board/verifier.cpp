@@ -3,6 +3,8 @@
 // does not answer within the time limit is killed and a new one takes its place.
 #include "verifier.h"
 
+#include "identity.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -89,7 +91,22 @@ private:
     size_t at_ = 0;
 };
 
-std::string EncodeAnswer(const replay::Verification& v) {
+// The rules' verdict and, for a verified game, its identity.
+VerifyAnswer Check(const uint8_t* data, size_t size, uint32_t maxFrames) {
+    VerifyAnswer a;
+    a.outcome = VerifyOutcome::Done;
+    a.result = replay::VerifyRecording(data, size, maxFrames);
+    if (a.result.verdict == replay::Verdict::Verified) {
+        replay::Recording r;
+        if (replay::DecodeRecording(data, size, maxFrames, r).result == replay::ReadResult::Ok) {
+            a.identity = GameIdentity(r);
+        }
+    }
+    return a;
+}
+
+std::string EncodeAnswer(const VerifyAnswer& a) {
+    const replay::Verification& v = a.result;
     std::string out;
     out += static_cast<char>(v.verdict == replay::Verdict::Verified   ? 0
                              : v.verdict == replay::Verdict::Mismatch ? 1
@@ -100,10 +117,12 @@ std::string EncodeAnswer(const replay::Verification& v) {
     Put32(out, v.mismatchFrame);
     PutText(out, v.gameVersion);
     PutText(out, v.message);
+    PutText(out, a.identity);
     return out;
 }
 
-bool DecodeAnswer(const std::string& s, replay::Verification& v) {
+bool DecodeAnswer(const std::string& s, VerifyAnswer& a) {
+    replay::Verification& v = a.result;
     if (s.empty() || static_cast<uint8_t>(s[0]) > 2) return false;
     const auto verdict = static_cast<uint8_t>(s[0]);
     v.verdict = verdict == 0 ? replay::Verdict::Verified
@@ -112,7 +131,7 @@ bool DecodeAnswer(const std::string& s, replay::Verification& v) {
     const std::string rest = s.substr(1);
     Reader r(rest);
     return r.Get32(v.score) && r.Get16(v.level) && r.Get32(v.frames) && r.Get32(v.mismatchFrame) &&
-           r.GetText(v.gameVersion) && r.GetText(v.message) && r.AtEnd();
+           r.GetText(v.gameVersion) && r.GetText(v.message) && r.GetText(a.identity) && r.AtEnd();
 }
 
 // ---- Blocking reads and writes of whole frames ----
@@ -264,9 +283,7 @@ VerifyAnswer Verify(const uint8_t* data, size_t size, uint32_t maxFrames) {
     }
     if (inProcess) {
         std::lock_guard<std::mutex> lock(inProcessLock);
-        answer.result = replay::VerifyRecording(data, size, maxFrames);
-        answer.outcome = VerifyOutcome::Done;
-        return answer;
+        return Check(data, size, maxFrames);
     }
 
     std::string request;
@@ -280,7 +297,7 @@ VerifyAnswer Verify(const uint8_t* data, size_t size, uint32_t maxFrames) {
         w = workers[index];
     }
     const Got got = Ask(w, request, reply);
-    if (got == Got::All && DecodeAnswer(reply, answer.result)) {
+    if (got == Got::All && DecodeAnswer(reply, answer)) {
         answer.outcome = VerifyOutcome::Done;
     } else {
         // A slow or broken worker is replaced: a slow one may still be inside the rules.
@@ -320,9 +337,8 @@ int RunVerifierWorker() {
         uint32_t maxFrames = 0;
         if (request.size() < 4 || !Reader(head).Get32(maxFrames)) return 1;
         const auto* bytes = reinterpret_cast<const uint8_t*>(request.data() + 4);
-        const replay::Verification v = replay::VerifyRecording(bytes, request.size() - 4, maxFrames);
         std::string frame;
-        const std::string body = EncodeAnswer(v);
+        const std::string body = EncodeAnswer(Check(bytes, request.size() - 4, maxFrames));
         Put32(frame, static_cast<uint32_t>(body.size()));
         frame += body;
         if (!WriteAll(0, frame.data(), frame.size())) return 0;

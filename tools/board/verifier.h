@@ -20,6 +20,7 @@ enum class VerifyOutcome {
 struct VerifyAnswer {
     VerifyOutcome outcome = VerifyOutcome::Failed;
     replay::Verification result{};
+    std::string identity;  // a verified game's GameIdentity, empty otherwise
 };
 
 // Starts `workers` worker processes of `program` (0: verify in this process). False and a
