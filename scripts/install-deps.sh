@@ -4,6 +4,8 @@
 #   install-deps.sh test   that, and every tool the test suite uses
 #   install-deps.sh web    what building the browser version needs (web-test: and playing it
 #                          headless in Chromium)
+#   install-deps.sh board  what the highscore board needs: the browser version and the
+#                          server's libraries (board-bench: and PostgreSQL and wrk to load it)
 # Without root the script uses sudo; where there is no sudo it names the packages and the
 # command to run, and stops.
 set -euo pipefail
@@ -17,6 +19,9 @@ play_packages=(
 
 # The browser build on top of the play set (the packs come from the native generator).
 web_packages=(emscripten python3)
+
+# The highscore board server marivo-board: HTTP, JSON, SQLite and PostgreSQL clients.
+board_packages=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev)
 
 # The test suite on top of that.
 test_packages=(
@@ -32,6 +37,8 @@ test_packages=(
   dpkg-dev file lintian desktop-file-utils appstream
   # the browser build and its headless run
   "${web_packages[@]}" chromium
+  # the highscore board, tested against a PostgreSQL 15 of its own
+  "${board_packages[@]}" postgresql-15
 )
 
 case "${1:-test}" in
@@ -39,8 +46,10 @@ case "${1:-test}" in
   test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
   web) packages=("${play_packages[@]}" "${web_packages[@]}") ;;
   web-test) packages=("${play_packages[@]}" "${web_packages[@]}" chromium) ;;
+  board) packages=("${play_packages[@]}" "${web_packages[@]}" "${board_packages[@]}") ;;
+  board-bench) packages=("${play_packages[@]}" "${web_packages[@]}" "${board_packages[@]}" postgresql-15 wrk) ;;
   *)
-    echo "usage: $0 [play|test|web|web-test]" >&2
+    echo "usage: $0 [play|test|web|web-test|board|board-bench]" >&2
     exit 2
     ;;
 esac
