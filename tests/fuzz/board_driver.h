@@ -49,7 +49,9 @@ inline std::vector<std::string> DriveBoardRequest(const uint8_t* data, size_t si
     }
     const std::string head = answer.substr(0, split);
     const std::string body = answer.substr(split + 4);
-    if (head.find("Content-Type: application/json") != std::string::npos) {
+    // An answer to HEAD has the head of a GET's and no body.
+    const bool headOnly = size >= 5 && std::string(reinterpret_cast<const char*>(data), 5) == "HEAD ";
+    if (!headOnly && head.find("Content-Type: application/json") != std::string::npos) {
         const nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
         if (j.is_discarded()) {
             faults.push_back("a JSON answer that is no JSON");
