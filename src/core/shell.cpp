@@ -125,6 +125,14 @@ CommandLineAction CheckCommandLine(int argc, const char* const* argv, std::strin
         const std::string option = argv[i];
         if (option == "--help") return CommandLineAction::Help;
         if (option == "--version") return CommandLineAction::Version;
+        if (option == "--verify" || option == "--replay") {
+            if (i + 1 >= argc || !argv[i + 1] || argv[i + 1][0] == '\0') {
+                offending = option;
+                return CommandLineAction::MissingFile;
+            }
+            offending = argv[i + 1];
+            return option == "--verify" ? CommandLineAction::Verify : CommandLineAction::Replay;
+        }
         offending = option;
         return CommandLineAction::Unknown;
     }
@@ -133,6 +141,8 @@ CommandLineAction CheckCommandLine(int argc, const char* const* argv, std::strin
 
 std::string UsageText() {
     return "Aufruf: marivo [WINDOW] [NOMOUSE] [DODEBUG] [INTEGER]\n"
+           "       marivo --replay DATEI [WINDOW] [INTEGER]\n"
+           "       marivo --verify DATEI\n"
            "       marivo --help | --version\n"
            "\n"
            "Vantrel Marivolant: ein Frosch h\u00fcpft \u00fcber die sinkenden Seerosenbl\u00e4tter "
@@ -146,6 +156,12 @@ std::string UsageText() {
            "  INTEGER   das Bild nur in ganzen Vielfachen vergr\u00f6\u00dfern\n"
            "  --help    diese Hilfe zeigen\n"
            "  --version die Version zeigen\n"
+           "  --replay DATEI  eine Aufzeichnung im Fenster abspielen und danach enden\n"
+           "  --verify DATEI  eine Aufzeichnung ohne Fenster und Ton pr\u00fcfen; gibt eine "
+           "Zeile aus\n"
+           "                  (\"score S level L frames F verified\", Status 0; "
+           "\"... mismatch at\n"
+           "                  frame N\", Status 1; besch\u00e4digte Datei: Status 2)\n"
            "\n"
            "Tasten:\n"
            "  Pfeiltasten         Men\u00fcpunkt w\u00e4hlen, Wert \u00e4ndern; "
@@ -161,12 +177,20 @@ std::string UsageText() {
            "  installiert: nur in $XDG_DATA_HOME/vantrel-marivolant/\n"
            "               (sonst ~/.local/share/vantrel-marivolant/)\n"
            "  ausgepackt:  im Programmordner, wenn er beschreibbar ist,\n"
-           "               sonst im Datenordner oben\n";
+           "               sonst im Datenordner oben\n"
+           "\n"
+           "Aufzeichnungen (im Datenordner oben): letztes-spiel.vmrec (das letzte Spiel),\n"
+           "  highscore-1.vmrec bis highscore-5.vmrec (die Zeilen der Highscores)\n";
 }
 
 void ParseCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         if (!argv[i]) continue;
+        // The file after --replay is a name, never a switch.
+        if (std::string(argv[i]) == "--replay" || std::string(argv[i]) == "--verify") {
+            ++i;
+            continue;
+        }
         // The whole parameter counts: "/nomouse" or "NOMOUSE=1" are neither switch.
         CommandLineArgument = UpperCase(argv[i]);
         if (CommandLineArgument == "DODEBUG") DebugMode = 1;

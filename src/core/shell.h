@@ -62,8 +62,10 @@ FolderChoice ChooseFolders(const std::string& executableFolder, const std::strin
 void FindFolders();
 
 // What the command line asks for before anything starts: options begin with "-".
-enum class CommandLineAction { Play, Help, Version, Unknown };
-// Looks at the parameters; `offending` receives the first unknown option.
+// --verify FILE and --replay FILE take the parameter after them as a file's name.
+enum class CommandLineAction { Play, Help, Version, Unknown, Verify, Replay, MissingFile };
+// Looks at the parameters; `offending` receives the first unknown option, the file of
+// --verify or --replay, or the option that lacks its file.
 CommandLineAction CheckCommandLine(int argc, const char* const* argv, std::string& offending);
 // The text of --help (UTF-8).
 std::string UsageText();

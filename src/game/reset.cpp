@@ -24,6 +24,7 @@ void ResetGameState() {
 
     sessionFrameMicros = kFrameMicros;
     OnSessionFrame = nullptr;
+    OnGameFrameDrawn = nullptr;
     frameStartMicros = 0;
 }
 

@@ -19,6 +19,8 @@ SaveRecord boostSave;       // the speed boost icon
 SaveRecord figureSave;      // the figure
 SaveRecord itemSave[3];     // one per item slot
 SaveRecord markerSave[4];   // the energy markers drawn this frame, in slot order
+SaveRecord watchBannerSave; // the replay's banner
+std::string watchBanner;    // the replay's banner text; empty in a game
 
 int16_t bannerBlink = 0;  // shared by "Bereit ?" and "Game Over"
 int16_t pauseBlink = 0;   // the pause text
@@ -30,6 +32,9 @@ int16_t pauseTextWidth = 0;     // drawn width of the pause text
 int16_t hintTextWidth = 0;      // drawn width of the start hint
 
 namespace {
+
+std::string composedBanner;  // the banner text as composed on PanelSurface
+int16_t bannerTextWidth = 0;
 
 using routs::BackBuffer;
 using routs::FrogsSheet;
@@ -220,6 +225,23 @@ void DrawPauseOrHint() {
         ShowText(hintTextSave, kHintSavePlace, kHintTextY, 0, kHintTextRow, hintTextWidth);
 }
 
+// The replay's banner: composed when its text changed, drawn keyed at the top left.
+void DrawWatchBanner() {
+    if (watchBanner.empty()) return;
+    if (watchBanner != composedBanner) {
+        composedBanner = watchBanner;
+        routs::DrawText(PanelSurface, kWatchBannerTextPlace.x, kWatchBannerTextPlace.y,
+                        composedBanner, 10, 0);
+        const int w = routs::TextWidth(composedBanner, 10);
+        bannerTextWidth = static_cast<int16_t>(w < kWatchBannerWidth ? w : kWatchBannerWidth);
+    }
+    SaveAndDraw(watchBannerSave, kWatchBannerSavePlace, kWatchBannerX, kWatchBannerY,
+                PanelSurface,
+                {kWatchBannerTextPlace.x, kWatchBannerTextPlace.y, bannerTextWidth,
+                 kTextHeight},
+                routs::kKeyed, kScreenBottom);
+}
+
 void DrawStatusBar() {
     DrawScore();
     DrawLevelNumber();
@@ -238,6 +260,7 @@ void ComposeTexts() {
     pauseTextWidth = static_cast<int16_t>(routs::TextWidth(kPauseText, 0));
     routs::DrawText(PanelSurface, 0, kHintTextRow, kHintText, 10, 0);
     hintTextWidth = static_cast<int16_t>(routs::TextWidth(kHintText, 0));
+    composedBanner.clear();  // composed again before its next drawing
 }
 
 }  // namespace
@@ -305,6 +328,7 @@ void ClearSaveRecords() {
     figureSave = {};
     for (SaveRecord& r : itemSave) r = {};
     for (SaveRecord& r : markerSave) r = {};
+    watchBannerSave = {};
 }
 
 void RedrawGameScreen(uint8_t withSprites) {
@@ -345,6 +369,7 @@ bool RenderGameFrame() {
     const bool moves = shell::Paused == 0 && FieldMoves();
     if (moves) AnimateField();
     // Off the picture in the reverse order of drawing, so overlaps come back right.
+    EraseObject(watchBannerSave, kWatchBannerSavePlace);
     EraseObject(hintTextSave, kHintSavePlace);
     EraseObject(bannerSave, kBannerSavePlace);
     for (int k = kHazardSlots - 1; k >= 0; --k) EraseObject(hazardSave[k], HazardSavePlace(k));
@@ -362,6 +387,7 @@ bool RenderGameFrame() {
     DrawBanner();
     DrawStatusBar();
     DrawPauseOrHint();
+    DrawWatchBanner();
     routs::PresentFrame();
     return true;
 }

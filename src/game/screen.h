@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/world.h"
 
@@ -19,6 +20,14 @@ extern SaveRecord boostSave;
 extern SaveRecord figureSave;
 extern SaveRecord itemSave[3];
 extern SaveRecord markerSave[4];
+extern SaveRecord watchBannerSave;       // the replay's banner
+
+// While a recorded game is watched: the banner shown at the top left ("Wiederholung: ...",
+// Windows-1252); empty in a game. Its place is left out when pictures of a game and of its
+// replay are compared.
+extern std::string watchBanner;
+constexpr int16_t kWatchBannerX = 6, kWatchBannerY = 6;
+constexpr int16_t kWatchBannerWidth = 388, kWatchBannerHeight = 16;  // the widest it can be
 
 // Status bar caches (-1 unknown).
 extern int32_t scoreShown, levelShown, livesShown, highscoreDrawn;
@@ -52,6 +61,9 @@ constexpr SavePlace HazardSavePlace(int k) {
 }
 constexpr SavePlace ItemSavePlace(int k) { return {static_cast<int16_t>(80 + 24 * k), 120}; }
 constexpr SavePlace MarkerSavePlace(int slot) { return {static_cast<int16_t>(12 * slot), 181}; }
+// The banner's text is composed at (0, 270) of PanelSurface, its background saved at (0, 290).
+constexpr SavePlace kWatchBannerTextPlace = {0, 270};
+constexpr SavePlace kWatchBannerSavePlace = {0, 290};
 
 // A new game: the status caches, the banner's blink and every saved background are forgotten.
 void ForgetScreenForNewGame();

@@ -23,6 +23,7 @@ uint32_t sessionFrameMicros = kFrameMicros;  // shortest frame; tests shorten it
 SessionFrameProc OnSessionFrame = nullptr;   // called after each frame's messages (tests)
 uint64_t frameStartMicros = 0;               // when the frame in progress began
 GameRecord playedGame;                       // the game in progress, or the last one played
+FrameDrawnProc OnGameFrameDrawn = nullptr;   // the journeys' frame log
 
 namespace {
 
@@ -91,6 +92,8 @@ int16_t RunGameSession() {
         }
         input = FrameInput(drawn, pausedWhenDrawn, rulesRan, input);
         NoteFrame(playedGame, input);
+        if (drawn && OnGameFrameDrawn)
+            OnGameFrameDrawn(static_cast<uint32_t>(playedGame.frames.size()));
         // Sleeps to just before the deadline and spins only the last fraction.
         platform::WaitUntil(start + sessionFrameMicros);
 

@@ -25,6 +25,11 @@ extern uint64_t frameStartMicros;
 using SessionFrameProc = void (*)();
 extern SessionFrameProc OnSessionFrame;
 
+// Called after each drawn and presented frame of a game, or of a replay at its normal speed,
+// with the frame's number from 1 (the journeys' frame log); empty normally.
+using FrameDrawnProc = void (*)(uint32_t frame);
+extern FrameDrawnProc OnGameFrameDrawn;
+
 // The game in progress as its rules saw it, or the last game played once the session ended.
 extern GameRecord playedGame;
 

@@ -1,6 +1,7 @@
 // The program: start-up in a fixed order, the main loop between the menus and the game, and
 // shut-down in the reverse order.
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "core/rand.h"
 #include "core/settings.h"
 #include "core/shell.h"
+#include "game/screen.h"
 #include "game/session.h"
 #include "main/window.h"
 #include "menues/controller.h"
@@ -17,7 +19,12 @@
 #include "platform/mixer.h"
 #include "platform/persist.h"
 #include "platform/signals.h"
+#include "platform/textcode.h"
 #include "platform/video.h"
+#include "replay/format.h"
+#include "replay/store.h"
+#include "replay/verify.h"
+#include "replay/watch.h"
 #include "routs/display.h"
 #include "routs/picpack.h"
 #include "soundfx/sound.h"
@@ -71,8 +78,85 @@ void Finish() {
     platform::ShutdownVideo();
 }
 
+// --verify FILE: the rules alone, no window, no sound, no settings; the exit code.
+int VerifyFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!replay::ReadRecordingFile(path, true, bytes, error)) {
+        std::fprintf(stderr, "marivo: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    const replay::Verification v =
+        replay::VerifyRecording(bytes.data(), bytes.size(), replay::kMaxFrames);
+    if (v.verdict == replay::Verdict::Damaged) {
+        std::fprintf(stderr, "marivo: %s: %s\n", path.c_str(), v.message.c_str());
+        return kExitUsage;
+    }
+    std::printf("%s\n", replay::VerdictLine(v).c_str());
+    if (v.verdict == replay::Verdict::Verified) return kExitNormal;
+    std::fprintf(stderr, "marivo: %s\n", v.message.c_str());
+    return kExitFailed;
+}
+
+// --replay FILE: read before anything starts, so that a damaged file is told at once.
+bool ReadReplayFile(const std::string& path, replay::Recording& recording) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!replay::ReadRecordingFile(path, true, bytes, error)) {
+        std::fprintf(stderr, "marivo: %s\n", error.c_str());
+        return false;
+    }
+    const replay::ReadOutcome read =
+        replay::DecodeRecording(bytes.data(), bytes.size(), replay::kMaxFrames, recording);
+    if (read.result != replay::ReadResult::Ok) {
+        std::fprintf(stderr, "marivo: %s: %s\n", path.c_str(), read.message.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The banner's name for a file: its name without folder and ending.
+std::string ReplayName(const std::string& path) {
+    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return platform::Cp1252FromUtf8(name);
+}
+
+// The journeys' frame log (VM_FRAME_LOG names a file): a line with the frame's number and a
+// checksum of the screen without the replay's banner, for every drawn frame of a game or a
+// replay, so that a game and its replay can be compared picture by picture.
+std::FILE* frameLog = nullptr;
+
+void LogFrame(uint32_t frame) {
+    const routs::Surface* screen = routs::PrimarySurface;
+    if (!frameLog || !screen || screen->pixels.empty()) return;
+    uint32_t h = 2166136261u;
+    for (int y = 0; y < screen->height; ++y) {
+        const bool bannerRow = y >= game::kWatchBannerY &&
+                               y < game::kWatchBannerY + game::kWatchBannerHeight;
+        const uint16_t* row = screen->pixels.data() + static_cast<size_t>(y) * (screen->pitch / 2);
+        for (int x = 0; x < screen->width; ++x) {
+            if (bannerRow && x >= game::kWatchBannerX &&
+                x < game::kWatchBannerX + game::kWatchBannerWidth)
+                continue;
+            h = (h ^ row[x]) * 16777619u;
+        }
+    }
+    std::fprintf(frameLog, "%u %08x\n", frame, h);
+    std::fflush(frameLog);
+}
+
+void OpenFrameLog() {
+    const char* path = std::getenv("VM_FRAME_LOG");
+    if (!path || !*path) return;
+    frameLog = std::fopen(path, "a");
+    if (frameLog) game::OnGameFrameDrawn = LogFrame;
+}
+
 // Start-up, main loop and shut-down; the exit code.
-int RunProgram(int argc, char** argv) {
+int RunProgram(int argc, char** argv, const replay::Recording* watchOnly,
+               const std::string& watchName) {
     shell::EventHook = shell::HandleEvent;  // the message loop feeds the window procedure
     shell::AppActive = 0;
     shell::SeedRandom(static_cast<uint32_t>(platform::Microseconds()) ^
@@ -149,15 +233,25 @@ int RunProgram(int argc, char** argv) {
     soundfx::InitSoundDevice();
     for (int16_t n = 0; n < kSoundNumbers; ++n) soundfx::LoadStaticSound(n);
 
-    platform::SetSettingsWriter(SaveSettingsInPassing);
     shell::StartupComplete = 1;
+    OpenFrameLog();
+
+    if (watchOnly) {
+        // The replay alone: no menus, and the settings are left as they were.
+        replay::WatchRecording(*watchOnly, watchName);
+        TakeDown();
+        return kExitNormal;
+    }
+    platform::SetSettingsWriter(SaveSettingsInPassing);
 
     bool afterGame = false;
     for (;;) {
         const int16_t r = menues::RunMenu(afterGame);
         if (r == kMenuQuit) break;
         if (r == kMenuStartGame) {
-            if (game::RunGameSession() == kSessionClosing) break;
+            const int16_t ended = game::RunGameSession();
+            replay::KeepLastGame();
+            if (ended == kSessionClosing) break;
             afterGame = true;
         } else {
             afterGame = false;
@@ -187,12 +281,23 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "marivo: unbekannte Option \"%s\"\n\n%s", offending.c_str(),
                          shell::UsageText().c_str());
             return kExitUsage;
+        case shell::CommandLineAction::MissingFile:
+            std::fprintf(stderr, "marivo: \"%s\" braucht den Namen einer Datei\n\n%s",
+                         offending.c_str(), shell::UsageText().c_str());
+            return kExitUsage;
+        case shell::CommandLineAction::Verify: return VerifyFile(offending);
+        case shell::CommandLineAction::Replay:
         case shell::CommandLineAction::Play: break;
     }
 
+    replay::Recording watched;
+    const bool watchOnly =
+        shell::CheckCommandLine(argc, argv, offending) == shell::CommandLineAction::Replay;
+    if (watchOnly && !ReadReplayFile(offending, watched)) return kExitUsage;
+
     int code = kExitFailed;
     try {
-        code = RunProgram(argc, argv);
+        code = RunProgram(argc, argv, watchOnly ? &watched : nullptr, ReplayName(offending));
     } catch (const routs::DisplayError& error) {
         // The display took the devices down itself before it raised the error.
         platform::ShowMessageBox(shell::kProductName, error.what());

@@ -11,6 +11,9 @@
 #include "menues/keys.h"
 #include "menues/pages.h"
 #include "menues/panel.h"
+#include "replay/format.h"
+#include "replay/store.h"
+#include "replay/watch.h"
 #include "routs/display.h"
 #include "routs/effects.h"
 #include "soundfx/sound.h"
@@ -26,7 +29,7 @@ namespace {
 using namespace shell;  // the command codes and the input state
 
 // What a command does on a page.
-enum class Act : uint8_t { Back, Up, Down, Left, Right, Select, Pointer, Help, Edited };
+enum class Act : uint8_t { Back, Up, Down, Left, Right, Select, Pointer, Help, Edited, Click };
 
 struct CommandRow {
     uint8_t command;
@@ -85,8 +88,13 @@ constexpr CommandRow kKeysCommands[] = {
     {CmdPointerMoved, Act::Pointer},
     {CmdHelp,   Act::Help},
 };
+// Up and Down highlight a row and Enter or a click on a row plays its recording, only while
+// no name is being entered.
 constexpr CommandRow kHighscoreCommands[] = {
     {CmdBack,   Act::Back},
+    {CmdUp,     Act::Up},
+    {CmdDown,   Act::Down},
+    {CmdClick,  Act::Click},
     {CmdSelect, Act::Select}, {CmdSpace, Act::Select},
     {CmdPointerMoved, Act::Pointer},
     {CmdNameEdited,   Act::Edited},
@@ -141,8 +149,13 @@ void WaitForDisplay() {
     while (PendingCommand != CmdQuit && !routs::DisplayUsable()) MenuMessagePump();
 }
 
+int16_t EntriesOf(int16_t page) {
+    if (page == PageHighscores) return RowsSelectable() ? kHighscoreEntries : 1;
+    return InfoOf(page).entries;
+}
+
 void MoveSelection(int delta) {
-    const int16_t n = InfoOf(CurrentPage).entries;
+    const int16_t n = EntriesOf(CurrentPage);
     SelectedItem = static_cast<int16_t>((SelectedItem + delta + n) % n);
     PointerOnItem = 0;
     DrawMenuPage();
@@ -262,12 +275,47 @@ void KeysCommand(Act act) {
         StartKeyCapture(SelectedItem);
 }
 
+constexpr int16_t kSoundNoRecording = 2;  // the "refused" buzz
+
+// Plays a recording on the game screen and brings the menu screen and its page back.
+void WatchAndReturn(const replay::Recording& recording, const std::string& name) {
+    const int16_t result = replay::WatchRecording(recording, name);
+    routs::RedrawHandler = RedrawMenuScreen;
+    if (result == 1) {
+        PostCommand(CmdQuit);
+        return;
+    }
+    ForgetComposedFrame();
+    routs::RedrawWithTransition();
+}
+
+void WatchRow(int row) {
+    replay::Recording recording;
+    if (!replay::LoadRowRecording(row, recording)) {
+        soundfx::PlayEffect(kSoundNoRecording, false);
+        return;
+    }
+    WatchAndReturn(recording, SettingsRecord.HighscoreName[row].Get());
+}
+
 void HighscoreCommand(Act act) {
     if (NameEntryActive) {
+        if (act == Act::Click || act == Act::Up || act == Act::Down) return;
         FinishNameEntry();
         DrawMenuPage();
+        return;
+    }
+    if (act == Act::Click) {
+        if (!RowsSelectable()) return;
+        const int row = RowUnderPointer();
+        if (row < 0) return;
+        SelectedItem = static_cast<int16_t>(row + 1);
+        DrawMenuPage();
+        WatchRow(row);
     } else if (act == Act::Back || SelectedItem == 0) {
         Leave(PageMain);
+    } else if (RowsSelectable() && SelectedItem >= 1 && SelectedItem <= kHighscoreRows) {
+        WatchRow(SelectedItem - 1);
     }
 }
 
@@ -293,8 +341,12 @@ void HandleCommand(uint8_t command) {
     for (size_t i = 0; i < page.commandCount; ++i) {
         if (page.commands[i].command != command) continue;
         switch (page.commands[i].act) {
-            case Act::Up: MoveSelection(-1); break;
-            case Act::Down: MoveSelection(1); break;
+            case Act::Up:
+            case Act::Down:
+                // The highscores page moves only while its rows can be chosen.
+                if (CurrentPage == PageHighscores && !RowsSelectable()) break;
+                MoveSelection(page.commands[i].act == Act::Up ? -1 : 1);
+                break;
             case Act::Help: MenuShowHelp(); break;
             case Act::Edited: DrawMenuPage(); break;
             case Act::Pointer:

@@ -26,4 +26,14 @@ std::string VisibleEntryName();
 // Draws the blinking name cursor on the back buffer while a name is typed.
 void DrawNameCursor();
 
+// Viewed from the main menu (no name being entered), the rows can be highlighted: SelectedItem
+// 1..5 is row 0..4, 0 the button.
+bool RowsSelectable();
+constexpr int16_t kHighscoreEntries = 1 + kHighscoreRows;
+// The row (0..4) whose band holds the pointer, or -1.
+int RowUnderPointer();
+// The hint shown instead of the button while a row is highlighted (Windows-1252).
+constexpr char kWatchHint[] = "Eingabe: Wiederholung ansehen";
+constexpr char kNoRecordingHint[] = "Zu dieser Zeile gibt es keine Aufzeichnung.";
+
 }  // namespace menues

@@ -196,8 +196,9 @@ TEST_F(Menus, EveryPageFollowsItsCommandTable) {
         {PageHighscores, CmdBack, PageMain, 0, 1},
         {PageHighscores, CmdSelect, PageMain, 0, 1},
         {PageHighscores, CmdSpace, PageMain, 0, 1},
-        {PageHighscores, CmdUp, PageHighscores, 0, 1},
-        {PageHighscores, CmdDown, PageHighscores, 0, 1},
+        // Up and Down highlight a row (1..5); the button is entry 0.
+        {PageHighscores, CmdUp, PageHighscores, 5, 1},
+        {PageHighscores, CmdDown, PageHighscores, 1, 1},
         {PageHighscores, CmdNameEdited, PageHighscores, 0, 1},
         {PageHighscores, CmdClick, PageHighscores, 0, 1},
         {PageHighscores, CmdHelp, PageHighscores, 0, 1, 0, 10, 1},
