@@ -133,6 +133,14 @@ CommandLineAction CheckCommandLine(int argc, const char* const* argv, std::strin
             offending = argv[i + 1];
             return option == "--verify" ? CommandLineAction::Verify : CommandLineAction::Replay;
         }
+        if (option == "--submit") {
+            if (i + 1 >= argc || !argv[i + 1] || argv[i + 1][0] == '\0') {
+                offending = option;
+                return CommandLineAction::MissingFile;
+            }
+            offending = argv[i + 1];
+            return CommandLineAction::Submit;
+        }
         offending = option;
         return CommandLineAction::Unknown;
     }
@@ -143,6 +151,7 @@ std::string UsageText() {
     return "Aufruf: marivo [WINDOW] [NOMOUSE] [DODEBUG] [INTEGER]\n"
            "       marivo --replay DATEI [WINDOW] [INTEGER]\n"
            "       marivo --verify DATEI\n"
+           "       marivo --submit ADRESSE [DATEI]\n"
            "       marivo --help | --version\n"
            "\n"
            "Vantrel Marivolant: ein Frosch h\u00fcpft \u00fcber die sinkenden Seerosenbl\u00e4tter "
@@ -162,6 +171,10 @@ std::string UsageText() {
            "                  (\"score S level L frames F verified\", Status 0; "
            "\"... mismatch at\n"
            "                  frame N\", Status 1; besch\u00e4digte Datei: Status 2)\n"
+           "  --submit ADRESSE [DATEI]  die Aufzeichnung der besten Highscore-Zeile (oder\n"
+           "                  DATEI) an die Weltrangliste unter ADRESSE (http://...) senden\n"
+           "                  und ihre Antwort zeigen (Status 0: eingetragen); sonst sendet\n"
+           "                  das Spiel nie etwas\n"
            "\n"
            "Tasten:\n"
            "  Pfeiltasten         Men\u00fcpunkt w\u00e4hlen, Wert \u00e4ndern; "

@@ -4,6 +4,8 @@
 #   pg_cluster.sh start STATE   starts it; STATE gets the lines "dir=...", "port=..."
 #   pg_cluster.sh stop STATE    stops it and removes its folder
 # As root the server runs as "nobody" (PostgreSQL refuses root), in a folder outside /root.
+# PG_CLUSTER_OPTIONS replaces the server options beyond the port (default: no fsync, which a
+# test's throw-away data does not need; the load script passes its own).
 set -euo pipefail
 bin=/usr/lib/postgresql/15/bin
 mode=$1
@@ -32,7 +34,8 @@ case "$mode" in
     for try in 1 2 3 4 5; do
       port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
       if as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/run/server.log" -w -t 60 \
-           -o "-k $dir/run -p $port -c listen_addresses=127.0.0.1 -c max_connections=200 -c fsync=off" start >/dev/null; then
+           -o "-k $dir/run -p $port -c listen_addresses=127.0.0.1 -c max_connections=200 ${PG_CLUSTER_OPTIONS--c fsync=off}" \
+           start >/dev/null; then
         break
       fi
       port=""

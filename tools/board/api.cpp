@@ -236,7 +236,7 @@ void Recording(const httplib::Request& req, httplib::Response& res) {
         if (!data) return NotFound(res);
         res.status = 200;
         res.set_header("Content-Disposition",
-                       "attachment; filename=\"weltrangliste-" + std::to_string(id) + ".mvr\"");
+                       "attachment; filename=\"weltrangliste-" + std::to_string(id) + ".vmrec\"");
         // A stored game never changes.
         res.set_header("Cache-Control", "public, max-age=86400, immutable");
         res.set_content(std::move(*data), "application/octet-stream");
