@@ -6,7 +6,9 @@
 #include <system_error>
 
 #include "core/input.h"
-#include "platform/video.h"
+#include "platform/desktop.h"
+#include "platform/events.h"
+#include "platform/window.h"
 
 namespace shell {
 

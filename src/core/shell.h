@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/events.h"
 #include "platform/picture.h"
-#include "platform/video.h"
 
 namespace shell {
 

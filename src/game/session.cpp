@@ -12,7 +12,7 @@
 #include "game/screen.h"
 #include "game/update.h"
 #include "game/world.h"
-#include "platform/video.h"
+#include "platform/clock.h"
 #include "routs/display.h"
 #include "routs/effects.h"
 #include "soundfx/sound.h"

@@ -5,8 +5,8 @@
 #include "core/input.h"
 #include "core/settings.h"
 #include "main/window.h"
+#include "platform/events.h"
 #include "platform/surface.h"
-#include "platform/video.h"
 
 namespace shell {
 

@@ -140,23 +140,23 @@ void ChangeMap::Rects(std::vector<Rect>& out) const {
 Layout ComputeLayout(int outputWidth, int outputHeight, bool wholeOnly) {
     Layout layout;
     const int width = std::max(outputWidth, 1), height = std::max(outputHeight, 1);
-    // The largest 4:3 rectangle that fits.
-    int fitW = width, fitH = width * 3 / 4;
+    // The largest 4:3 rectangle that fits (in 64 bits: the page passes huge viewports).
+    int64_t fitW = width, fitH = int64_t{width} * 3 / 4;
     if (fitH > height) {
         fitH = height;
-        fitW = height * 4 / 3;
+        fitW = int64_t{height} * 4 / 3;
     }
-    fitW = std::max(fitW, 1);
-    fitH = std::max(fitH, 1);
+    fitW = std::max<int64_t>(fitW, 1);
+    fitH = std::max<int64_t>(fitH, 1);
     const int whole = std::min(width / kPictureWidth, height / kPictureHeight);
-    if (whole >= 1 && (wholeOnly || whole * kPictureHeight * 5 >= fitH * 4)) {
+    if (whole >= 1 && (wholeOnly || int64_t{whole} * kPictureHeight * 5 >= fitH * 4)) {
         layout.w = whole * kPictureWidth;
         layout.h = whole * kPictureHeight;
         layout.prescale = whole;
         layout.whole = true;
     } else {
-        layout.w = fitW;
-        layout.h = fitH;
+        layout.w = static_cast<int>(fitW);
+        layout.h = static_cast<int>(fitH);
         layout.prescale = std::max(whole, 1);
         layout.whole = false;
     }
@@ -212,11 +212,7 @@ void AxisSampling::Build(int source, int target) {
 }
 
 void ConvertRgb565Row(const uint16_t* from, uint32_t* to, int count) {
-    for (int i = 0; i < count; ++i) {
-        const uint32_t p = from[i];
-        const uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-        to[i] = (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
-    }
+    for (int i = 0; i < count; ++i) to[i] = XrgbFromRgb565(from[i]);
 }
 
 namespace {

@@ -67,8 +67,14 @@ struct AxisSampling {
     void Build(int source, int target);
 };
 
-// RGB565 to XRGB8888, 5 and 6 bit channels widened as usual (v << 3 | v >> 2, v << 2 | v >> 4),
-// in a loop the compiler vectorises.
+// One RGB565 pixel as XRGB8888 (X zero), 5 and 6 bit channels widened as usual
+// (v << 3 | v >> 2, v << 2 | v >> 4).
+constexpr uint32_t XrgbFromRgb565(uint32_t p) {
+    const uint32_t r = p >> 11 & 31, g = (p >> 5) & 63, b = p & 31;
+    return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+}
+
+// A row of RGB565 pixels to XRGB8888, in a loop the compiler vectorises.
 void ConvertRgb565Row(const uint16_t* from, uint32_t* to, int count);
 
 // Writes output rows [y0, y1) and columns [x0, x1) (relative to the layout's rectangle) of the

@@ -4,7 +4,7 @@
 
 #include <deque>
 
-#include "platform/video.h"
+#include "platform/events.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 #include "game/session.h"
 #include "game/update.h"
 #include "game/world.h"
-#include "platform/video.h"
+#include "platform/clock.h"
 #include "routs/display.h"
 #include "routs/effects.h"
 #include "soundfx/sound.h"

@@ -7,7 +7,8 @@
 
 #include "core/input.h"
 #include "core/shell.h"
-#include "platform/video.h"
+#include "platform/present.h"
+#include "platform/window.h"
 #include "routs/picpack.h"
 #include "soundfx/sound.h"
 #include "soundfx/soundpack.h"

@@ -7,7 +7,7 @@
 
 #include "core/input.h"
 #include "core/rand.h"
-#include "platform/video.h"
+#include "platform/clock.h"
 #include "routs/sheetlayout.h"
 
 namespace routs {

@@ -7,7 +7,7 @@
 
 #include "formats/bytes.h"
 #include "formats/packformat.h"
-#include "platform/video.h"
+#include "platform/desktop.h"
 #include "soundfx/sound.h"
 
 namespace soundfx {

@@ -13,6 +13,7 @@
 #include "core/shell.h"
 #include "game/world.h"
 #include "main/window.h"
+#include "platform/desktop.h"
 #include "platform/surface.h"
 #include "routs/display.h"
 #include "routs/picpack.h"

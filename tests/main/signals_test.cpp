@@ -11,7 +11,8 @@
 #include <functional>
 #include <thread>
 
-#include "platform/video.h"
+#include "platform/events.h"
+#include "platform/window.h"
 
 namespace {
 

@@ -11,7 +11,9 @@
 #include "main/window.h"
 #include "menues/menues_fixture.h"
 #include "platform/dirty.h"
-#include "platform/video.h"
+#include "platform/events.h"
+#include "platform/present.h"
+#include "platform/window.h"
 #include "support/autoplayer.h"
 
 namespace {

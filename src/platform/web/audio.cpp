@@ -6,7 +6,7 @@
 #include <emscripten.h>
 
 #include "platform/audio_device.h"
-#include "platform/video.h"
+#include "platform/clock.h"
 #include "platform/web/webpage.h"
 
 namespace platform {

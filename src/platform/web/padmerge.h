@@ -3,7 +3,7 @@
 // one clean press and release per button. No browser needed: the native tests use it too.
 #pragma once
 
-#include "platform/video.h"
+#include "platform/events.h"
 
 namespace platform::web {
 

@@ -11,9 +11,9 @@ struct PageBox {
     double left = 0, top = 0, width = 0, height = 0;
 };
 
-// The largest 4:3 box that fits a viewport of viewWidth x viewHeight CSS pixels, centred;
-// its size is a whole number of device pixels (devicePixelRatio) in steps of 4 x 3, so the
-// picture is never blurred by a fraction. At least one step, even in an empty viewport.
+// Where the picture goes in a viewport of viewWidth x viewHeight CSS pixels: the desktop's rule
+// (ComputeLayout) applied to the viewport's device pixels (devicePixelRatio), so the box and
+// its corner lie on whole device pixels. Never empty, even in an empty viewport.
 PageBox FitPicture(double viewWidth, double viewHeight, double devicePixelRatio);
 
 // A point given relative to the box's top-left corner (CSS pixels) as the picture pixel under

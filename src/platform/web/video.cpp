@@ -2,7 +2,11 @@
 // keyboard, pointer, focus and gamepad events from the browser, the clock, and messages,
 // links and folders. The game's loops are nested and wait; every wait here sleeps through
 // Asyncify, which hands the browser its turn and resumes the loop where it was.
-#include "platform/video.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/events.h"
+#include "platform/present.h"
+#include "platform/window.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -127,13 +131,13 @@ void PlaceCanvas() {
 
 // ---- Presentation ----
 
+// The canvas takes R, G, B, A bytes: the desktop's XRGB with red and blue swapped, opaque.
 void BuildColourTable() {
     if (!toRgba.empty()) return;
     toRgba.resize(65536);
     for (uint32_t c = 0; c < 65536; ++c) {
-        const uint32_t r5 = c >> 11, g6 = (c >> 5) & 63, b5 = c & 31;
-        const uint32_t r = (r5 << 3) | (r5 >> 2), g = (g6 << 2) | (g6 >> 4), b = (b5 << 3) | (b5 >> 2);
-        toRgba[c] = 0xFF000000u | (b << 16) | (g << 8) | r;
+        const uint32_t xrgb = XrgbFromRgb565(c);
+        toRgba[c] = 0xFF000000u | (xrgb & 0xFFu) << 16 | (xrgb & 0xFF00u) | (xrgb >> 16 & 0xFFu);
     }
 }
 
@@ -157,24 +161,6 @@ void PresentRects(const Rect* rects, int count, const uint16_t* pixels, int pitc
         vm_put_rect(canvasPixels.data(), r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
     haveFrame = true;
-}
-
-// Shows the rows that differ from what the canvas shows; a picture at rest costs a compare.
-void Show(const uint16_t* pixels, int pitch) {
-    if (!presenterOpen || !pixels || pitch < web::kPictureWidth) return;
-    int first = -1, last = -1;
-    for (int y = 0; y < web::kPictureHeight; ++y) {
-        const bool same =
-            haveFrame && std::memcmp(shownPicture.data() + static_cast<size_t>(y) * web::kPictureWidth,
-                                     pixels + static_cast<size_t>(y) * pitch,
-                                     web::kPictureWidth * sizeof(uint16_t)) == 0;
-        if (same) continue;
-        if (first < 0) first = y;
-        last = y;
-    }
-    if (first < 0) return;
-    const Rect band = {0, first, web::kPictureWidth, last + 1};
-    PresentRects(&band, 1, pixels, pitch);
 }
 
 // ---- Events ----
@@ -395,19 +381,6 @@ void PresentChanges(const uint16_t* pixels, int pitch, const Rect* changed, int 
     }
 }
 
-void PresentPicture(const uint16_t* pixels, int pitch) {
-    if (!presenterOpen) return;
-    Show(pixels, pitch);
-    PaceToRefresh();
-}
-
-void PresentPictureNow(const uint16_t* pixels, int pitch) {
-    if (!presenterOpen) return;
-    ++framesShownAtOnce;
-    Show(pixels, pitch);
-    if (Microseconds() - lastYieldMicros > kLongestBusyMicros) Sleep(0);
-}
-
 // The page already scales by whole device pixels in 4 x 3 steps.
 void SetWholeMultipleScaling(bool) {}
 
@@ -415,10 +388,7 @@ bool ReadShownPicture(std::vector<uint32_t>& picture) {
     picture.clear();
     if (!haveFrame) return false;
     picture.resize(shownPicture.size());
-    for (size_t i = 0; i < shownPicture.size(); ++i) {
-        const uint32_t rgba = toRgba[shownPicture[i]];
-        picture[i] = (rgba & 0xFFu) << 16 | (rgba & 0xFF00u) | (rgba >> 16 & 0xFFu);
-    }
+    ConvertRgb565Row(shownPicture.data(), picture.data(), static_cast<int>(shownPicture.size()));
     return true;
 }
 
@@ -489,11 +459,8 @@ void YieldThread() { Sleep(0); }
 // ---- Desktop services ----
 
 void ShowMessageBox(const char* title, const char* text) {
-    std::string body = Utf8FromCp1252(text ? text : "");
-    for (char& c : body) {
-        if (c == '\r') c = '\n';
-    }
-    const std::string caption = Utf8FromCp1252(title ? title : "");
+    const std::string body = MessageText(text);
+    const std::string caption = MessageText(title);
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
     vm_show_message(caption.c_str(), body.c_str());
     // As a desktop message box does, the program waits until the player has read it.
