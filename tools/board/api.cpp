@@ -7,8 +7,11 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "names.h"
@@ -54,17 +57,88 @@ std::string IsoTime(int64_t seconds) {
     return text;
 }
 
-json RowJson(const ScoreRow& r) {
+// JSON text of a string: quotes, backslashes and control characters escaped.
+void AppendJsonString(std::string& out, const std::string& text) {
+    static const char* hex = "0123456789abcdef";
+    out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+// One row as a JSON object, written by hand: the list of 100 is the board's busiest answer.
+void AppendRow(std::string& out, const ScoreRow& r, const std::string& message = {}) {
     const std::string id = std::to_string(r.id);
-    return {{"id", r.id},
-            {"rank", r.rank},
-            {"name", r.name},
-            {"score", r.score},
-            {"level", r.level},
-            {"frames", r.frames},
-            {"gameVersion", r.gameVersion},
-            {"submittedAt", IsoTime(r.submittedAt)},
-            {"recording", "/api/v1/scores/" + id + "/recording"}};
+    out += "{\"id\":" + id + ",\"rank\":" + std::to_string(r.rank) + ",\"name\":";
+    AppendJsonString(out, r.name);
+    out += ",\"score\":" + std::to_string(r.score) + ",\"level\":" + std::to_string(r.level) +
+           ",\"frames\":" + std::to_string(r.frames) + ",\"gameVersion\":";
+    AppendJsonString(out, r.gameVersion);
+    out += ",\"submittedAt\":\"" + IsoTime(r.submittedAt) + "\",\"recording\":\"/api/v1/scores/" + id +
+           "/recording\"";
+    if (!message.empty()) {
+        out += ",\"message\":";
+        AppendJsonString(out, message);
+    }
+    out += '}';
+}
+
+void SendJsonText(httplib::Response& res, int status, std::string body) {
+    res.status = status;
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(std::move(body), "application/json; charset=utf-8");
+}
+
+// ---- The lists and the ranking page, kept a moment ----
+// A list is read far more often than the board changes: each process keeps the answers it
+// gave for up to --list-cache-ms and forgets them when it stores a game itself, so another
+// process's new row shows at the latest that much later.
+
+struct Kept {
+    std::string body;
+    std::chrono::steady_clock::time_point made;
+};
+std::mutex keptLock;
+std::map<std::string, Kept> kept;  // "limit:offset", or "page"
+uint64_t keptGeneration = 0;       // counts this process's stored games
+
+template <typename Make>
+std::string KeptAnswer(const std::string& key, Make make) {
+    const auto now = std::chrono::steady_clock::now();
+    const auto life = std::chrono::milliseconds(settings.listCacheMs);
+    uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(keptLock);
+        auto found = kept.find(key);
+        if (found != kept.end() && now - found->second.made < life) return found->second.body;
+        generation = keptGeneration;
+    }
+    std::string body = make();
+    if (settings.listCacheMs > 0) {
+        std::lock_guard<std::mutex> lock(keptLock);
+        if (generation == keptGeneration) {
+            if (kept.size() >= 256) kept.clear();
+            kept[key] = Kept{body, now};
+        }
+    }
+    return body;
+}
+
+void ForgetKeptAnswers() {
+    std::lock_guard<std::mutex> lock(keptLock);
+    kept.clear();
+    ++keptGeneration;
 }
 
 // A whole number of at most 9 digits from a query or path, or -1.
@@ -180,10 +254,11 @@ void Submit(const httplib::Request& req, httplib::Response& res) {
             SendError(res, 409, "duplicate", "Dieses Spiel steht schon in der Weltrangliste.");
             return;
         }
-        json body = RowJson(*stored);
-        body["message"] = "Platz " + std::to_string(stored->rank) + " in der Weltrangliste.";
+        ForgetKeptAnswers();
+        std::string body;
+        AppendRow(body, *stored, "Platz " + std::to_string(stored->rank) + " in der Weltrangliste.");
         res.set_header("Location", "/api/v1/scores/" + std::to_string(stored->id));
-        SendJson(res, 201, body);
+        SendJsonText(res, 201, std::move(body));
     } catch (const db::Error& e) {
         SendUnavailable(res, e);
     }
@@ -206,9 +281,17 @@ void List(const httplib::Request& req, httplib::Response& res) {
         }
     }
     try {
-        json rows = json::array();
-        for (const ScoreRow& r : ListScores(limit, offset)) rows.push_back(RowJson(r));
-        SendJson(res, 200, {{"offset", offset}, {"limit", limit}, {"scores", std::move(rows)}});
+        SendJsonText(res, 200, KeptAnswer(std::to_string(limit) + ":" + std::to_string(offset), [&] {
+            std::string body = "{\"offset\":" + std::to_string(offset) + ",\"limit\":" + std::to_string(limit) +
+                               ",\"scores\":[";
+            bool first = true;
+            for (const ScoreRow& r : ListScores(limit, offset)) {
+                if (!first) body += ',';
+                first = false;
+                AppendRow(body, r);
+            }
+            return body + "]}";
+        }));
     } catch (const db::Error& e) {
         SendUnavailable(res, e);
     }
@@ -223,7 +306,9 @@ void One(const httplib::Request& req, httplib::Response& res) {
     try {
         const auto row = id > 0 ? FindScore(id) : std::nullopt;
         if (!row) return NotFound(res);
-        SendJson(res, 200, RowJson(*row));
+        std::string body;
+        AppendRow(body, *row);
+        SendJsonText(res, 200, std::move(body));
     } catch (const db::Error& e) {
         SendUnavailable(res, e);
     }
@@ -247,13 +332,13 @@ void Recording(const httplib::Request& req, httplib::Response& res) {
 
 void Ranking(const httplib::Request&, httplib::Response& res) {
     try {
-        const std::vector<ScoreRow> rows = ListScores(kMaxPageRows, 0);
+        std::string page = KeptAnswer("page", [] { return RankingPage(ListScores(kMaxPageRows, 0)); });
         res.status = 200;
         res.set_header("Cache-Control", "no-cache");
         res.set_header("Content-Security-Policy",
                        "default-src 'none'; style-src 'self'; img-src 'self'; base-uri 'none'; "
                        "form-action 'none'; frame-ancestors 'none'");
-        res.set_content(RankingPage(rows), "text/html; charset=utf-8");
+        res.set_content(std::move(page), "text/html; charset=utf-8");
     } catch (const db::Error& e) {
         std::fprintf(stderr, "database: %s\n", e.what());
         res.status = 503;

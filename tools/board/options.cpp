@@ -108,6 +108,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--verify-timeout") {
             if (!takeNumber(10, 600000, n)) return false;
             o.verifyTimeoutMs = static_cast<int>(n);
+        } else if (arg == "--list-cache-ms") {
+            if (!takeNumber(0, 60000, n)) return false;
+            o.listCacheMs = static_cast<int>(n);
         } else if (arg == "--request-timeout") {
             if (!takeNumber(1, 3600, n)) return false;
             o.requestSeconds = static_cast<int>(n);
@@ -160,6 +163,7 @@ std::string UsageText() {
            "  --max-minutes N              längste geprüfte Spieldauer in Minuten (60)\n"
            "  --verify-timeout MS          Zeit für die Prüfung einer Aufzeichnung (2000)\n"
            "  --request-timeout S          Zeit für Kopf und Inhalt einer Anfrage (10)\n"
+           "  --list-cache-ms MS           so lange gilt eine Liste, die dieser Prozess gab (1000)\n"
            "  --help, --version\n";
 }
 

@@ -20,6 +20,7 @@ struct Options {
     uint32_t maxFrames = 276924;  // one hour of 13 ms frames
     int verifyTimeoutMs = 2000;
     int requestSeconds = 10;      // for the whole head and body of one request
+    int listCacheMs = 1000;       // how long a list answer is given again (0: never)
     bool help = false, version = false, worker = false;
 };
 
