@@ -30,8 +30,10 @@ add_custom_target(site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           $<TARGET_FILE_DIR:marivo>/marivo.js $<TARGET_FILE_DIR:marivo>/marivo.wasm
           ${vm_web_page}/index.html ${vm_web_page}/page.js ${vm_web_page}/page.css
+          ${vm_web_page}/board.js ${vm_web_page}/board.css
           ${CMAKE_SOURCE_DIR}/data/marivo.html
           ${VM_WEB_PACKS}/marivo.gfx ${VM_WEB_PACKS}/marivo.snd
           ${VM_WEB_SITE}/
   DEPENDS marivo ${vm_web_page}/index.html ${vm_web_page}/page.js ${vm_web_page}/page.css
+          ${vm_web_page}/board.js ${vm_web_page}/board.css
   COMMENT "Writing the page's static files")

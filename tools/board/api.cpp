@@ -336,7 +336,7 @@ void Ranking(const httplib::Request&, httplib::Response& res) {
         res.status = 200;
         res.set_header("Cache-Control", "no-cache");
         res.set_header("Content-Security-Policy",
-                       "default-src 'none'; style-src 'self'; img-src 'self'; base-uri 'none'; "
+                       "default-src 'none'; style-src 'self'; img-src 'self' data:; base-uri 'none'; "
                        "form-action 'none'; frame-ancestors 'none'");
         res.set_content(std::move(page), "text/html; charset=utf-8");
     } catch (const db::Error& e) {
@@ -400,7 +400,11 @@ std::string CountedAddress(const std::string& peer, const std::string& forwarded
 
 void AddRoutes(httplib::Server& server, const Options& options) {
     settings = options;
-    server.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "same-origin"}});
+    // X-Marivo-Board tells the page it was served by a board without asking one more address,
+    // which a plain static host would answer with an error.
+    server.set_default_headers({{"X-Content-Type-Options", "nosniff"},
+                                {"Referrer-Policy", "same-origin"},
+                                {"X-Marivo-Board", "api/v1"}});
     // Whether a page was served by a board: the game asks before it offers to submit.
     auto info = [](const httplib::Request&, httplib::Response& res) {
         SendJson(res, 200, {{"service", "marivo-board"},
