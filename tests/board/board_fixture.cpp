@@ -238,7 +238,8 @@ std::string UrlEncode(const std::string& text) {
     return out;
 }
 
-std::string RawExchange(int port, const std::string& bytes, double seconds, bool keepOpen) {
+std::string RawExchange(int port, const std::string& bytes, double seconds, bool keepOpen, bool* closed) {
+    if (closed != nullptr) *closed = false;
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -264,7 +265,10 @@ std::string RawExchange(int port, const std::string& bytes, double seconds, bool
         if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
         char buffer[4096];
         const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
-        if (n <= 0) break;
+        if (n <= 0) {
+            if (closed != nullptr) *closed = true;
+            break;
+        }
         got.append(buffer, static_cast<size_t>(n));
     }
     close(fd);

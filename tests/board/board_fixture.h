@@ -60,8 +60,10 @@ Reply PostRecording(int port, const std::string& name, const std::string& body,
 std::string UrlEncode(const std::string& text);
 
 // A raw exchange: sends `bytes` (then, unless `keepOpen`, half-closes) and reads until the
-// server closes or `seconds` pass. The bytes received.
-std::string RawExchange(int port, const std::string& bytes, double seconds, bool keepOpen = false);
+// server closes or `seconds` pass. The bytes received; `closed` tells whether the server
+// closed the connection (rather than the time running out).
+std::string RawExchange(int port, const std::string& bytes, double seconds, bool keepOpen = false,
+                        bool* closed = nullptr);
 
 // Recordings of bot games made by this build, each game different by its seed.
 std::string BotRecording(uint32_t seed, int maxFrames = 20000);

@@ -280,15 +280,21 @@ TEST_P(Board, ClassicBadRequestsNeitherCrashNorBlockNorStore) {
     // Slow clients that never finish their request, holding connections open meanwhile.
     std::vector<std::thread> slow;
     std::vector<std::string> slowAnswers(4);
-    std::vector<double> slowSeconds(4);
+    std::vector<char> slowClosed(4, 0);
+    // Half of them stop inside the head, half inside the body.
+    const std::string slowStarts[] = {"GET /api/v1/scores HTTP/1.1\r\nHost: x\r\n",
+                                      head + "Content-Length: 5000\r\n\r\n" + game.substr(0, 50)};
     for (size_t i = 0; i < slowAnswers.size(); ++i) {
         slow.emplace_back([&, i] {
-            const auto start = std::chrono::steady_clock::now();
-            slowAnswers[i] = boardtest::RawExchange(port, "GET /api/v1/scores HTTP/1.1\r\nHost: x\r\n", 30, true);
-            slowSeconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            bool closed = false;
+            slowAnswers[i] = boardtest::RawExchange(port, slowStarts[i % 2], 30, true, &closed);
+            slowClosed[i] = closed;
         });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // While they wait, others are served.
+    const Reply meanwhile = Get(port, "/api/v1/scores");
+    EXPECT_EQ(meanwhile.status, 200);
 
     const struct {
         const char* what;
@@ -313,14 +319,11 @@ TEST_P(Board, ClassicBadRequestsNeitherCrashNorBlockNorStore) {
         EXPECT_EQ(answer.find("root:"), std::string::npos) << c.what;
     }
 
-    // While the slow clients still wait, others are served.
-    const Reply meanwhile = Get(port, "/api/v1/scores");
-    EXPECT_EQ(meanwhile.status, 200);
     for (auto& t : slow) t.join();
     for (size_t i = 0; i < slowAnswers.size(); ++i) {
-        // The server gave up on each within the request time (2 s) and a margin, not after the
-        // 30 s the client would have waited.
-        EXPECT_LT(slowSeconds[i], 20.0) << i;
+        // The server gave up on each (after its request time of 2 s), before the client
+        // would have: it holds no thread for them any more.
+        EXPECT_TRUE(slowClosed[i]) << i;
         EXPECT_TRUE(slowAnswers[i].empty() || slowAnswers[i].rfind("HTTP/1.1 400", 0) == 0) << slowAnswers[i];
     }
 
@@ -337,6 +340,32 @@ TEST_P(Board, ARestartKeepsTheBoard) {
     const Reply list = Get(board_.Port(), "/api/v1/scores");
     ASSERT_EQ(list.Json()["scores"].size(), 1u);
     EXPECT_EQ(list.Json()["scores"][0]["name"], "Bleibt");
+}
+
+// Two boards on one PostgreSQL: they start (and migrate) together, and what one stored, the
+// other knows; the submission count is the database's, not each process's.
+TEST(BoardShared, TwoBoardsOnOnePostgresqlAreOneBoard) {
+    test::TempFolder folder;
+    std::string why;
+    const std::string url = boardtest::NewDatabase(Backend::Postgres, folder, why);
+    if (url.empty()) {
+        if (boardtest::MustNotSkip()) FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+    boardtest::BoardProcess one, two;
+    const std::vector<std::string> args = {"--database", url, "--verifiers", "1", "--trusted-proxy",
+                                           "127.0.0.1", "--submissions-per-minute", "2"};
+    std::thread second([&] { EXPECT_TRUE(two.Start(args, folder.Path("two.log"))) << two.Log(); });
+    ASSERT_TRUE(one.Start(args, folder.Path("one.log"))) << one.Log();
+    second.join();
+    ASSERT_TRUE(two.Running());
+
+    EXPECT_EQ(PostRecording(one.Port(), "Erster", Game(91), "198.51.100.20").status, 201);
+    EXPECT_EQ(PostRecording(two.Port(), "Zweiter", Game(91), "198.51.100.20").status, 409);
+    EXPECT_EQ(PostRecording(one.Port(), "Dritter", Game(92), "198.51.100.20").status, 429);
+    const Reply list = Get(two.Port(), "/api/v1/scores");
+    ASSERT_EQ(list.Json()["scores"].size(), 1u);
+    EXPECT_EQ(list.Json()["scores"][0]["name"], "Erster");
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Board, ::testing::Values(Backend::Sqlite, Backend::Postgres),

@@ -3,9 +3,11 @@
 // instead of a count over the whole table.
 #include "store.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace board {
 
@@ -196,10 +198,20 @@ bool OpenStore(const std::string& url, int count, std::string& error) {
         }
         if (i == 0) {
             dialect = c->dialect();
-            try {
-                Migrate(*c);
-            } catch (const db::Error& e) {
-                error = e.what();
+            // Boards starting together race to create the schema table; the loser tries again
+            // and then waits for the winner's lock.
+            bool migrated = false;
+            for (int attempt = 0; attempt < 3 && !migrated; ++attempt) {
+                try {
+                    Migrate(*c);
+                    migrated = true;
+                } catch (const db::Error& e) {
+                    error = e.what();
+                    if (error.find("Schema-Version") != std::string::npos) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100 * (attempt + 1)));
+                }
+            }
+            if (!migrated) {
                 CloseStore();
                 return false;
             }
