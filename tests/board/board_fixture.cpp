@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -52,14 +51,21 @@ struct Cluster {
     }
 };
 
+// The text after `key` up to the end of its line ("" when there is none).
+std::string After(const std::string& text, const std::string& key) {
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return {};
+    const size_t from = at + key.size();
+    return text.substr(from, text.find_first_of("\n/", from) - from);
+}
+
 bool ReadState(const std::string& path, Cluster& c) {
     const std::string text = ReadFile(path);
-    std::smatch m;
-    if (!std::regex_search(text, m, std::regex("dir=(.*)\n"))) return false;
-    c.dir = m[1];
-    if (!std::regex_search(text, m, std::regex("port=([0-9]+)"))) return false;
-    c.port = std::stoi(m[1]);
-    return true;
+    const size_t at = text.find("dir=");
+    if (at == std::string::npos) return false;
+    c.dir = text.substr(at + 4, text.find('\n', at) - at - 4);
+    c.port = std::atoi(After(text, "port=").c_str());
+    return !c.dir.empty() && c.port > 0;
 }
 
 Cluster* TheCluster(std::string& why) {
@@ -142,12 +148,10 @@ bool BoardProcess::Start(const std::vector<std::string>& args, const std::string
         pid_ = -1;
         return false;
     }
-    const std::regex ready("bereit auf http://127\\.0\\.0\\.1:([0-9]+)/");
     for (int i = 0; i < 600; ++i) {
-        std::smatch m;
-        const std::string log = Log();
-        if (std::regex_search(log, m, ready)) {
-            port_ = std::stoi(m[1]);
+        const std::string port = After(Log(), "bereit auf http://127.0.0.1:");
+        if (!port.empty() && port.find_first_not_of("0123456789") == std::string::npos) {
+            port_ = std::atoi(port.c_str());
             return true;
         }
         if (!Running()) return false;

@@ -103,7 +103,11 @@ public:
             broken_ = true;
             return -1;
         }
-        if (size >= sizeof(buffer_)) return Receive(ptr, size);
+        if (size >= sizeof(buffer_)) {
+            const ssize_t n = Receive(ptr, size);
+            if (n <= 0) broken_ = true;
+            return n;
+        }
         const ssize_t n = Receive(buffer_, sizeof(buffer_));
         if (n <= 0) {
             broken_ = true;

@@ -2,6 +2,7 @@
 // SIGTERM, and shut-down in the reverse order.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -51,9 +52,17 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &quit, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    if (struct stat st {}; !options.site.empty() && (stat(options.site.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        std::fprintf(stderr, "marivo-board: --site %s ist kein Ordner.\n", options.site.c_str());
+        return kExitFailed;
+    }
     if (options.database.empty()) {
         options.database = board::DefaultDatabase(error);
-        if (options.database.empty()) {
+        if (struct stat st {}; !options.site.empty() && (stat(options.site.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        std::fprintf(stderr, "marivo-board: --site %s ist kein Ordner.\n", options.site.c_str());
+        return kExitFailed;
+    }
+    if (options.database.empty()) {
             std::fprintf(stderr, "marivo-board: %s\n", error.c_str());
             return kExitFailed;
         }

@@ -161,7 +161,7 @@ std::string UsageText() {
            "  --verifiers N                Prüfprozesse (ohne Angabe einer je Prozessor; 0: keine)\n"
            "  --database-connections N     Verbindungen zur Datenbank (8)\n"
            "  --max-minutes N              längste geprüfte Spieldauer in Minuten (60)\n"
-           "  --verify-timeout MS          Zeit für die Prüfung einer Aufzeichnung (2000)\n"
+           "  --verify-timeout MS          Zeit für die Prüfung einer Aufzeichnung (5000)\n"
            "  --request-timeout S          Zeit für Kopf und Inhalt einer Anfrage (10)\n"
            "  --list-cache-ms MS           so lange gilt eine Liste, die dieser Prozess gab (1000)\n"
            "  --help, --version\n";

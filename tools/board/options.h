@@ -18,7 +18,7 @@ struct Options {
     int verifiers = -1;  // worker processes (0: verify in the server itself; -1: one per CPU)
     int databaseConnections = 8;
     uint32_t maxFrames = 276924;  // one hour of 13 ms frames
-    int verifyTimeoutMs = 2000;
+    int verifyTimeoutMs = 5000;  // an hour's game takes well under a second on one core
     int requestSeconds = 10;      // for the whole head and body of one request
     int listCacheMs = 1000;       // how long a list answer is given again (0: never)
     bool help = false, version = false, worker = false;
