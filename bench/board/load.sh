@@ -106,6 +106,34 @@ SQL
 
 result() { sed -n 's/^RESULT //p' "$1"; }
 
+# CPU time (clock ticks) of a process and its children: the board with its verification
+# workers, or the PostgreSQL server with its backends. What a run got of the machine.
+tree_ticks() {
+  local total=0 pid
+  for pid in "$1" $(pgrep -P "$1" || true); do
+    if [ -r "/proc/$pid/stat" ]; then
+      total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat")))
+    fi
+  done
+  echo "$total"
+}
+hz=$(getconf CLK_TCK)
+# Runs wrk with its arguments into the file $1 and appends the cores the board (and the
+# database server, where there is one) used meanwhile.
+measure() {
+  local file=$1; shift
+  local db_pid="" b0 b1 d0=0 d1=0 t0 t1
+  [ -n "$pg_state" ] && db_pid=$(head -1 "$pg_dir/data/postmaster.pid")
+  b0=$(tree_ticks "$board_pid"); [ -n "$db_pid" ] && d0=$(tree_ticks "$db_pid")
+  t0=$(date +%s.%N)
+  wrk "$@" >"$file"
+  t1=$(date +%s.%N)
+  b1=$(tree_ticks "$board_pid"); [ -n "$db_pid" ] && d1=$(tree_ticks "$db_pid")
+  awk -v b=$((b1 - b0)) -v d=$((d1 - d0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
+    'BEGIN { s = t1 - t0; printf "CORES board=%.2f database=%.2f\n", b / hz / s, d / hz / s }' >>"$file"
+}
+cores() { sed -n 's/^CORES //p' "$1"; }
+
 summary=$out/summary.txt
 {
   echo "machine: $(nproc) CPUs, $(uname -r); wrk $(wrk -v 2>&1 | head -1 | awk '{print $2}')"
@@ -136,13 +164,20 @@ for backend in $backends; do
       --database-connections 16 --threads 64
     load=$(cut -d' ' -f1 /proc/loadavg)
     curl -fsS "http://127.0.0.1:$port/api/v1/scores?limit=100" >/dev/null
-    wrk -t4 -c32 -d"${read_seconds}s" --timeout 5s -s bench/board/read.lua \
-      "http://127.0.0.1:$port/api/v1/scores?limit=100" >"$out/$tag-read.txt"
-    wrk -t4 -c32 -d"${submit_seconds}s" --timeout 10s -s bench/board/submit.lua \
-      "http://127.0.0.1:$port" -- "$pack" 4 >"$out/$tag-submit.txt"
+    measure "$out/$tag-read.txt" -t4 -c32 -d"${read_seconds}s" --timeout 5s -s bench/board/read.lua \
+      "http://127.0.0.1:$port/api/v1/scores?limit=100"
+    # The same list as a fresh answer every time (the board's one-second keeping off).
     stop_board
-    echo "$tag load=$load read: $(result "$out/$tag-read.txt")" | tee -a "$summary"
-    echo "$tag load=$load submit: $(result "$out/$tag-submit.txt")" | tee -a "$summary"
+    start_board "$out/$tag-uncached.log" --database "$url" --submissions-per-minute 0 \
+      --database-connections 16 --threads 64 --list-cache-ms 0
+    measure "$out/$tag-read-uncached.txt" -t4 -c32 -d"${read_seconds}s" --timeout 5s -s bench/board/read.lua \
+      "http://127.0.0.1:$port/api/v1/scores?limit=100"
+    measure "$out/$tag-submit.txt" -t4 -c32 -d"${submit_seconds}s" --timeout 10s -s bench/board/submit.lua \
+      "http://127.0.0.1:$port" -- "$pack" 4
+    stop_board
+    for kind in read read-uncached submit; do
+      echo "$tag load=$load $kind: $(result "$out/$tag-$kind.txt") $(cores "$out/$tag-$kind.txt")" | tee -a "$summary"
+    done
   done
   if [ -n "$pg_state" ]; then bash tests/board/pg_cluster.sh stop "$pg_state"; pg_state=""; fi
 done

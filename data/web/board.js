@@ -87,18 +87,24 @@
   $("board-send").addEventListener("click", send);
   $("board-close").addEventListener("click", close);
   // While the box is open its keys are its own: Escape closes it, Enter presses the button
-  // that has the focus; the game sees none of them.
+  // that has the focus; the game sees none of them, nor their release (but it does see the
+  // release of a key it saw pressed, such as the Enter that ended the name entry).
+  var ownKeys = {};
   window.addEventListener("keydown", function (event) {
     if (!open) return;
+    ownKeys[event.code] = true;
+    event.stopImmediatePropagation();
+    if (event.key === "Tab") return;  // moves between the buttons, as on any page
     if (event.key === "Escape") close();
     else if (event.key === "Enter" && document.activeElement && document.activeElement.click) {
       document.activeElement.click();
-    } else if (event.key === "Tab") return;
+    }
     event.preventDefault();
-    event.stopImmediatePropagation();
   }, true);
   window.addEventListener("keyup", function (event) {
-    if (open) event.stopImmediatePropagation();
+    if (!ownKeys[event.code]) return;
+    delete ownKeys[event.code];
+    event.stopImmediatePropagation();
   }, true);
 
   Module.onHighscoreEntered = function (row, name, recording) {
