@@ -24,16 +24,27 @@ target_link_options(marivo PRIVATE
   -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']")
 
+# The rules alone for Node: the browser build's computation of a recorded game, checked against
+# the desktop's (scripts/web.sh test).
+add_executable(marivo-verify ${CMAKE_SOURCE_DIR}/tools/verify/main.cpp)
+target_link_libraries(marivo-verify PRIVATE marivo_rules)
+set_target_properties(marivo-verify PROPERTIES SUFFIX ".js")
+target_link_options(marivo-verify PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+                                          -sWASM_ASYNC_COMPILATION=0
+                                          -sALLOW_MEMORY_GROWTH=1)
+
 set(vm_web_page ${CMAKE_SOURCE_DIR}/data/web)
 add_custom_target(site ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VM_WEB_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           $<TARGET_FILE_DIR:marivo>/marivo.js $<TARGET_FILE_DIR:marivo>/marivo.wasm
           ${vm_web_page}/index.html ${vm_web_page}/page.js ${vm_web_page}/page.css
+          ${vm_web_page}/replay.js
           ${vm_web_page}/board.js ${vm_web_page}/board.css
           ${CMAKE_SOURCE_DIR}/data/marivo.html
           ${VM_WEB_PACKS}/marivo.gfx ${VM_WEB_PACKS}/marivo.snd
           ${VM_WEB_SITE}/
   DEPENDS marivo ${vm_web_page}/index.html ${vm_web_page}/page.js ${vm_web_page}/page.css
+          ${vm_web_page}/replay.js
           ${vm_web_page}/board.js ${vm_web_page}/board.css
   COMMENT "Writing the page's static files")

@@ -15,9 +15,14 @@ if [ "$mode" = test ]; then ./scripts/install-deps.sh web-test; else ./scripts/i
 export NODE_PATH=/usr/share/nodejs
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 
-# The packs are drawn and synthesised by the native generator.
+# The packs are drawn and synthesised by the native generator; the test also compares the
+# browser build's games with the desktop program's.
 cmake -S . -B build-web/host -DCMAKE_BUILD_TYPE=Release -DVM_BUILD_TESTS=OFF -DVM_BUILD_BENCH=OFF >/dev/null
-cmake --build build-web/host --target packs -j"$jobs"
+if [ "$mode" = test ]; then
+  cmake --build build-web/host --target packs marivo -j"$jobs"
+else
+  cmake --build build-web/host --target packs -j"$jobs"
+fi
 
 emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release \
   -DVM_WEB_PACKS="$root/build-web/host" -DVM_WEB_SITE="$root/build-web/site" >/dev/null
@@ -30,6 +35,17 @@ case "$mode" in
     echo "Playing at http://127.0.0.1:8000/ (Ctrl+C ends)"
     exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site ;;
   test)
-    exec python3 tests/web/journey.py build-web/site "${@:2}" ;;
+    python3 tests/web/journey.py build-web/site "${@:2}"
+    # Recorded games: the ones that pin the rules, a desktop game watched in the page and the
+    # page's own games, and whatever the desktop journeys played, all computed alike.
+    tests/recordings/check.sh node build-web/wasm/marivo-verify.js
+    rm -rf build-web/recordings
+    python3 tests/web/replay_journey.py build-web/site --native build-web/host/marivo \
+      --node-checker build-web/wasm/marivo-verify.js \
+      --desktop-recording tests/recordings/herons-items-deaths.vmrec --out build-web/recordings \
+      "${@:2}"
+    shopt -s nullglob
+    exec tests/web/verify_both.sh build-web/host/marivo build-web/wasm/marivo-verify.js \
+      tests/recordings/*.vmrec build-web/recordings/*.vmrec build-test/e2e-games/*/*.vmrec ;;
   *) echo "usage: $0 [serve|test]" >&2; exit 2 ;;
 esac

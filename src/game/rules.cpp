@@ -2,7 +2,6 @@
 #include "game/rules.h"
 
 #include "core/input.h"
-#include "game/update.h"
 #include "game/world.h"
 
 namespace game {
@@ -35,18 +34,6 @@ uint16_t ReadHeldKeys() {
 
 void Sound(int16_t number) {
     if (RequestSound) RequestSound(number);
-}
-
-void AnimateField() {
-    if (phase != Playing && phase != LevelDone && phase != Dying) return;
-    for (int16_t r = 0; r <= lastRow && r < kMaxRows; ++r)
-        for (int16_t c = 0; c <= lastColumn && c < kMaxColumns; ++c) AnimatePad(c, r);
-    // Hazards animate only on levels that have them, as the drawing pass always did.
-    if (level < 2) return;
-    for (int16_t k = 0; k < kHazardSlots; ++k) {
-        const int16_t d = hazards[k].direction;
-        if (d >= 0 && d <= 3) AnimateHazardFrame(k);
-    }
 }
 
 }  // namespace game

@@ -339,11 +339,15 @@ void StepHazardY(int16_t k, int16_t n) {
     }
 }
 
-void AnimatePad(int16_t column, int16_t row) {
-    if (!InGrid(column, row) || IsStartCell(column, row)) return;
+namespace {
+
+// One frame of a pad's life cycle; `levelDone` holds the pads right of the figure in its row.
+// Inline in the field's loop, which runs it for every cell in every frame.
+inline void StepPad(int column, int row, bool levelDone) {
+    if (IsStartCell(column, row)) return;
     Cell& cell = cells[column][row];
 
-    const bool exitRow = phase == LevelDone && row == playerRow && column >= playerColumn;
+    const bool exitRow = levelDone && row == playerRow && column >= playerColumn;
     if (IsGoalCell(column, row) || cell.occupant != 0 || exitRow) {
         if (cell.stage > fullStage) --cell.stage;
         return;
@@ -383,6 +387,27 @@ void AnimatePad(int16_t column, int16_t row) {
         cell.stage = fullStage;
     }
     if (cell.timer == 0) cell.timer = static_cast<int16_t>(1 + RulesRand(4));
+}
+
+}  // namespace
+
+void AnimatePad(int16_t column, int16_t row) {
+    if (!InGrid(column, row)) return;
+    StepPad(column, row, phase == LevelDone);
+}
+
+void AnimateField() {
+    if (phase != Playing && phase != LevelDone && phase != Dying) return;
+    const bool levelDone = phase == LevelDone;
+    // Row by row, column by column: the order in which the pads draw from the rules' stream.
+    for (int r = 0; r <= lastRow && r < kMaxRows; ++r)
+        for (int c = 0; c <= lastColumn && c < kMaxColumns; ++c) StepPad(c, r, levelDone);
+    // Hazards animate only on levels that have them, as the drawing pass always did.
+    if (level < 2) return;
+    for (int16_t k = 0; k < kHazardSlots; ++k) {
+        const int16_t d = hazards[k].direction;
+        if (d >= 0 && d <= 3) AnimateHazardFrame(k);
+    }
 }
 
 void AnimateHazardFrame(int16_t k) {

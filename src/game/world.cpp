@@ -168,8 +168,6 @@ int16_t CentredX(int c, int w) {
 int16_t CentredY(int r, int h) {
     return static_cast<int16_t>((cellHeight - h) / 2 + r * cellHeight + fieldOriginY);
 }
-bool IsStartCell(int c, int r) { return c == 0 && r == lastRow; }
-bool IsGoalCell(int c, int r) { return c == goalColumn && r == goalRow; }
 
 void NewGame() {
     score = 0;

@@ -117,8 +117,10 @@ int16_t FullHoldWait(int level);
 // Top-left corner of a w x h sprite centred in cell (c, r), in screen coordinates.
 int16_t CentredX(int c, int w);
 int16_t CentredY(int r, int h);
-bool IsStartCell(int c, int r);
-bool IsGoalCell(int c, int r);
+// Inline: the pad life cycle asks for every cell in every frame, and a check of a recording
+// runs nothing else.
+inline bool IsStartCell(int c, int r) { return c == 0 && r == lastRow; }
+inline bool IsGoalCell(int c, int r) { return c == goalColumn && r == goalRow; }
 
 // Resets the game-wide state for a new game.
 void NewGame();

@@ -140,9 +140,9 @@ std::string ReplayName(const std::string& path) {
     return platform::Cp1252FromUtf8(name);
 }
 
-// The journeys' frame log (VM_FRAME_LOG names a file): a line with the frame's number and a
-// checksum of the screen without the replay's banner, for every drawn frame of a game or a
-// replay, so that a game and its replay can be compared picture by picture.
+// The journeys' frame log (VM_FRAME_LOG names a file): a line with G (a game) or R (a replay),
+// the frame's number and a checksum of the screen without the replay's banner, for every drawn
+// frame, so that a game and its replay can be compared picture by picture.
 std::FILE* frameLog = nullptr;
 
 void LogFrame(uint32_t frame) {
@@ -152,7 +152,7 @@ void LogFrame(uint32_t frame) {
     for (int y = 0; y < screen->height; ++y) {
         const bool bannerRow = y >= game::kWatchBannerY &&
                                y < game::kWatchBannerY + game::kWatchBannerHeight;
-        const uint16_t* row = screen->pixels.data() + static_cast<size_t>(y) * (screen->pitch / 2);
+        const uint16_t* row = screen->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(screen->pitch);
         for (int x = 0; x < screen->width; ++x) {
             if (bannerRow && x >= game::kWatchBannerX &&
                 x < game::kWatchBannerX + game::kWatchBannerWidth)
@@ -160,7 +160,7 @@ void LogFrame(uint32_t frame) {
             h = (h ^ row[x]) * 16777619u;
         }
     }
-    std::fprintf(frameLog, "%u %08x\n", frame, h);
+    std::fprintf(frameLog, "%c %u %08x\n", shell::WatchingReplay ? 'R' : 'G', frame, h);
     std::fflush(frameLog);
 }
 

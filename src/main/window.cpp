@@ -100,12 +100,16 @@ void GameKeyDown(uint16_t key) {
         case VkF1: PostCommand(CmdHelp); return;
         case VkEscape: PostCommand(CmdBack); return;
         case VkReturn:
-            if (game::phase == game::GameOver) PostCommand(CmdBack);
+            // A replay ends with Enter at any time, a game only after Game Over.
+            if (game::phase == game::GameOver || WatchingReplay) PostCommand(CmdBack);
             return;
         default: break;
     }
     if (IgnoredInGame(key)) return;
-    const uint16_t bits = DirectionBits(key);
+    uint16_t bits = DirectionBits(key);
+    // A replay's speed follows the cursor keys too, whatever the directions are bound to.
+    if (WatchingReplay && key == VkLeft) bits |= HeldLeft;
+    if (WatchingReplay && key == VkRight) bits |= HeldRight;
     HeldKeys |= bits;
     HeldKeysUnread |= bits;
 }

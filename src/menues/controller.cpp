@@ -2,6 +2,8 @@
 #include "menues/controller.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "core/input.h"
 #include "core/rand.h"
@@ -11,6 +13,8 @@
 #include "menues/keys.h"
 #include "menues/pages.h"
 #include "menues/panel.h"
+#include "platform/openfile.h"
+#include "platform/textcode.h"
 #include "replay/format.h"
 #include "replay/store.h"
 #include "replay/watch.h"
@@ -289,6 +293,29 @@ void WatchAndReturn(const replay::Recording& recording, const std::string& name)
     routs::RedrawWithTransition();
 }
 
+// A recording handed over by the page (its open button or a drop): watched at once from any
+// page but while a name is typed or a key captured, when it waits.
+void WatchHandedFile() {
+    if (NameEntryActive || KeyBeingBound != nullptr || !platform::HandedFileWaiting()) return;
+    std::string path, name;
+    if (!platform::TakeHandedFile(path, name)) return;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    replay::Recording recording;
+    if (replay::ReadRecordingFile(path, true, bytes, error)) {
+        const replay::ReadOutcome read =
+            replay::DecodeRecording(bytes.data(), bytes.size(), replay::kMaxFrames, recording);
+        if (read.result != replay::ReadResult::Ok) error = read.message;
+    }
+    if (!error.empty()) {
+        ShowNote("Wiederholung", platform::Cp1252FromUtf8(name + ": " + error).c_str());
+        return;
+    }
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    WatchAndReturn(recording, platform::Cp1252FromUtf8(name));
+}
+
 void WatchRow(int row) {
     replay::Recording recording;
     if (!replay::LoadRowRecording(row, recording)) {
@@ -415,6 +442,7 @@ bool PageLoop() {
         ComposeMenuFrame();
         MenuMessagePump();
         PageFrame();
+        WatchHandedFile();
         if (PendingCommand == CmdQuit) return false;
         if (AppActive && PendingCommand != 0) {
             LastCommand = PendingCommand;

@@ -44,12 +44,22 @@ struct WatchScope {
     }
 };
 
+bool redrawDue = false;  // frames went undrawn: the game rebuilt its screen on the return
+
 // One recorded frame: drawn as it was drawn (with its pause), then its rules. False when the
 // display cannot be drawn on now: nothing ran, and the frame waits.
 bool PlayFrame(uint8_t input) {
     game::frameReads = {};
     game::recordedSoundAnswer = (input & game::kFrameSoundPlaying) != 0;
-    if ((input & game::kFrameNotDrawn) == 0) {
+    if (input & game::kFrameNotDrawn) {
+        redrawDue = true;
+    } else {
+        // The game lost its picture with the focus, and the return drew it anew from the state
+        // (sinking pads left out until they change), before this frame was drawn.
+        if (redrawDue && routs::DisplayUsable()) {
+            game::RedrawGameScreen(0);
+            redrawDue = false;
+        }
         const uint8_t watcherPause = shell::Paused;
         shell::Paused = (input & game::kFramePaused) ? 1 : 0;
         const bool drawn = game::RenderGameFrame();
@@ -96,6 +106,7 @@ int16_t WatchRecording(const Recording& recording, const std::string& name) {
 
     const uint32_t frames = static_cast<uint32_t>(g.frames.size());
     uint32_t next = 0, held = 0;
+    redrawDue = false;
     int16_t result = -1;
     while (result < 0) {
         const uint64_t start = platform::Microseconds();

@@ -136,6 +136,11 @@ TEST(CommandLine, OptionsAreHelpVersionOrAnError) {
         {{"-"}, A::Unknown, "-"},
         {{"--bad", "--help"}, A::Unknown, "--bad"},  // the first option decides
         {{"--help", "--bad"}, A::Help, ""},
+        // --verify and --replay take the next word as their file, whatever it looks like.
+        {{"--verify", "game.vmrec"}, A::Verify, "game.vmrec"},
+        {{"WINDOW", "--replay", "-odd name"}, A::Replay, "-odd name"},
+        {{"--verify"}, A::MissingFile, "--verify"},
+        {{"--replay", ""}, A::MissingFile, "--replay"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"marivo"};
@@ -148,7 +153,8 @@ TEST(CommandLine, OptionsAreHelpVersionOrAnError) {
     }
     const std::string usage = shell::UsageText();
     for (const char* word : {"WINDOW", "NOMOUSE", "DODEBUG", "INTEGER", "--help", "--version",
-                             "F1", "vantrel-marivolant/"})
+                             "--replay DATEI", "--verify DATEI", "letztes-spiel.vmrec", "F1",
+                             "vantrel-marivolant/"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 

@@ -2,16 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "replay/format.h"
-#include "replay/replay_fixture.h"
+#include "support/botgame.h"
 #include "replay/verify.h"
 
 namespace {
 
 using replay::Verdict;
 using replay::VerifyRecording;
-using replaytest::BotGame;
-using replaytest::Bytes;
-using replaytest::PlayBotGame;
+using testsupport::BotGame;
+using testsupport::Bytes;
+using testsupport::PlayBotGame;
 
 TEST(Verify, BotGamesVerifyWithTheirClosingFigures) {
     for (uint32_t seed : {1u, 7u, 2024u}) {

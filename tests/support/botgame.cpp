@@ -1,5 +1,5 @@
 // A bot game recorded as the session records it.
-#include "replay/replay_fixture.h"
+#include "support/botgame.h"
 
 #include "core/input.h"
 #include "game/rules.h"
@@ -7,13 +7,18 @@
 #include "game/world.h"
 #include "support/autoplayer.h"
 
-namespace replaytest {
+namespace testsupport {
+
+std::function<void(int16_t)> effectWatcher;
 
 namespace {
 
 int soundFramesLeft = 0;  // the stand-in device: frames the last effect still plays
 
-void StartSound(int16_t) { soundFramesLeft = 25; }
+void StartSound(int16_t number) {
+    soundFramesLeft = 25;
+    if (effectWatcher) effectWatcher(number);
+}
 bool SoundPlays() { return soundFramesLeft > 0; }
 
 }  // namespace
@@ -43,7 +48,7 @@ game::GameRecord PlayBotGame(const BotGame& how) {
         if (drawn && !paused) game::AnimateField();
         const bool ran = drawn && !paused;
         if (ran) {
-            shell::HeldKeys = testsupport::ChooseKeys();
+            shell::HeldKeys = how.keys ? how.keys() : testsupport::ChooseKeys();
             game::UpdateGame();
         }
         if (soundFramesLeft > 0) --soundFramesLeft;
@@ -51,6 +56,7 @@ game::GameRecord PlayBotGame(const BotGame& how) {
         game::NoteFrame(record, input);
         if (shell::PendingCommand == shell::CmdBack) break;
         shell::PendingCommand = 0;
+        if (how.stopAfter && how.stopAfter(f)) break;
     }
     shell::Paused = 0;
     game::CloseRecord(record);
@@ -64,4 +70,4 @@ std::vector<uint8_t> Bytes(const game::GameRecord& record) {
     return replay::EncodeRecording(r);
 }
 
-}  // namespace replaytest
+}  // namespace testsupport
