@@ -119,42 +119,36 @@
   };
 
   // ---- Watching a game of the board ----
+  // The recording is fetched before the program starts and handed to it as a file the player
+  // opened (replay.js's queue): the game plays it from its menus and comes back to them.
 
   var params = new URLSearchParams(location.search);
   var replay = params.get("replay");
   // Only a path of the board itself: the page never fetches from elsewhere on a link's word.
   if (replay && /^\/api\/v1\/scores\/[0-9]{1,12}\/recording$/.test(replay)) {
     var file = null;
-    var rowPath = replay.replace(/\/recording$/, "");
     var step = Promise.all([
       fetch(new URL(replay.slice(1), root)).then(function (r) {
         if (!r.ok) throw new Error("recording " + r.status);
         return r.arrayBuffer();
       }),
-      fetch(new URL(rowPath.slice(1), root)).then(function (r) { return r.ok ? r.json() : {}; })
+      fetch(new URL(replay.slice(1).replace(/\/recording$/, ""), root))
+        .then(function (r) { return r.ok ? r.json() : {}; })
         .catch(function () { return {}; })
     ]).then(function (got) {
-      // The file's name is the banner's: the player's name, without what a path cannot hold.
-      var name = (got[1].name || "Weltrangliste").replace(/[\/\\]/g, "-").replace(/^\.+/, "");
-      file = { path: "/" + name + ".vmrec", bytes: new Uint8Array(got[0]) };
+      // The name the banner shows: the player's.
+      file = { name: (got[1].name || "Weltrangliste") + ".vmrec", bytes: new Uint8Array(got[0]) };
     }).catch(function (error) {
       console.warn("Vantrel Marivolant: " + error.message);
     });
     (Module.startSteps = Module.startSteps || []).push(step);
     (Module.beforeMain = Module.beforeMain || []).push(function (FS) {
-      if (!file) return;
-      FS.writeFile(file.path, file.bytes);
-      Module.programArguments = ["--replay", file.path];
+      if (!file || !Module.vmHanded) return;
+      try { FS.mkdir("/board"); } catch (e) {}
+      var path = "/board/" + replay.split("/")[4] + ".vmrec";
+      FS.writeFile(path, file.bytes);
+      Module.vmHanded.push({ path: path, name: file.name });
+      Module.boardReplay = { path: path, name: file.name };
     });
-    Module.onProgramEnd = function () {
-      if (!file) {
-        $("ended").hidden = false;
-        return;
-      }
-      show("Die Wiederholung ist zu Ende.", false);
-      $("board-close").textContent = "Zum Spiel";
-      $("board-link").hidden = false;
-      $("board-close").onclick = function () { location.href = root.href; };
-    };
   }
 })();

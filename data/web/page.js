@@ -122,7 +122,7 @@
     $("loading").hidden = true;
     // Other scripts of the page may prepare the start (board.js: a recording to watch).
     (Module.beforeMain || []).forEach(function (prepare) { prepare(FS); });
-    Module.callMain(Module.programArguments || []);
+    Module.callMain([]);
   }
 
   // The packs, and whatever the page's other scripts (all run by DOMContentLoaded) wait for

@@ -140,7 +140,7 @@ def main():
 def run_journey(page, url, shots):
     page.navigate(url)
     page.wait_for("window.Module && Module.vmFirstFrameMs > 0", 30, "the first frame")
-    page.wait_rest(15, "the main menu")
+    menu = page.wait_rest(15, "the main menu")
     page.key("Enter")
     play_to_game_over(page, shots)
     page.key("Enter")
@@ -192,30 +192,34 @@ def run_journey(page, url, shots):
         fail("the first row's Ansehen link is %r" % href)
     print("board journey: /weltrangliste lists it with %s" % href)
 
-    # Ansehen: the game plays that recording, Game Over included, and says when it is over.
+    # Ansehen: the game opens playing that recording, Game Over included, and comes back to
+    # its main menu afterwards.
     page.navigate(url + href.lstrip("/"))
     page.wait_for("window.Module && Module.vmFirstFrameMs > 0", 30, "the replay's first frame")
-    args = page.eval("Module.programArguments || []")
-    if args[:1] != ["--replay"] or "J\u00f6rg" not in args[1]:
-        fail("the game was not started on the recording: %r" % args)
+    handed = page.eval("Module.boardReplay || null")
+    if not handed or handed["name"] != "J\u00f6rg.vmrec":
+        fail("the game was not handed the recording: %r" % handed)
+    page.wait_for("Module.vmHanded.length === 0", 30, "the game to take the recording")
     time.sleep(2)
     for _ in range(3):
         page.key("ArrowRight")  # 8x
     seen_over = False
     end = time.time() + 120
-    while time.time() < end:
-        if banner(page.canvas()) == "over":
-            seen_over = True
-        if offer_text(page) == "Die Wiederholung ist zu Ende.":
-            break
+    while time.time() < end and not seen_over:
+        seen_over = banner(page.canvas()) == "over"
         time.sleep(0.05)
-    else:
-        fail("the replay did not end within two minutes")
     if not seen_over:
+        if shots:
+            page.screenshot(os.path.join(shots, "replay-no-game-over.png"))
         fail("the replay never showed \"Game Over\"")
     if shots:
-        page.screenshot(os.path.join(shots, "replay-end.png"))
-    print("board journey: Ansehen played the game to \"Game Over\" and to its end")
+        page.screenshot(os.path.join(shots, "replay-over.png"))
+    end = time.time() + 60
+    while time.time() < end and page.canvas() != menu:
+        time.sleep(0.2)
+    if page.canvas() != menu:
+        fail("the replay did not end in the main menu")
+    print("board journey: Ansehen played the game to \"Game Over\" and came back to the menu")
 
 
 def run_static_host(page, url):

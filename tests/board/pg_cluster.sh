@@ -18,6 +18,9 @@ as_owner() {
 case "$mode" in
   start)
     [ -x "$bin/initdb" ] || { echo "pg_cluster: $bin/initdb is missing (package postgresql-15)" >&2; exit 3; }
+    # initdb writes to /dev/null as the server's user; say so plainly when it cannot.
+    as_owner test -w /dev/null ||
+      { echo "pg_cluster: /dev/null is not writable for the server's user ($(stat -c %A /dev/null))" >&2; exit 3; }
     dir=$(mktemp -d "${TMPDIR:-/tmp}/board-pg.XXXXXX")
     chmod 0755 "$dir"
     mkdir "$dir/data" "$dir/run"
