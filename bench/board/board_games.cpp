@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "replay/replay_fixture.h"
+#include "support/botgame.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -19,12 +19,12 @@ int main(int argc, char** argv) {
     if (out == nullptr) return 1;
     int made = 0;
     for (uint32_t seed = first; made < count; ++seed) {
-        replaytest::BotGame how;
+        testsupport::BotGame how;
         how.seed = seed;
         how.maxFrames = 9231;
-        const game::GameRecord record = replaytest::PlayBotGame(how);
+        const game::GameRecord record = testsupport::PlayBotGame(how);
         if (record.frames.size() < 8000) continue;  // the bot lost too early: not a typical game
-        const std::vector<uint8_t> bytes = replaytest::Bytes(record);
+        const std::vector<uint8_t> bytes = testsupport::Bytes(record);
         const uint32_t n = static_cast<uint32_t>(bytes.size());
         const unsigned char length[4] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
                                          static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)};

@@ -21,7 +21,7 @@
 
 #include "db.h"
 #include "platform/textcode.h"
-#include "replay/replay_fixture.h"
+#include "support/botgame.h"
 #include "routs/glyphs.h"
 
 extern char** environ;
@@ -282,10 +282,10 @@ std::string RawExchange(int port, const std::string& bytes, double seconds, bool
 // ---- Recordings and text ----
 
 std::string BotRecording(uint32_t seed, int maxFrames) {
-    replaytest::BotGame how;
+    testsupport::BotGame how;
     how.seed = seed;
     how.maxFrames = maxFrames;
-    const std::vector<uint8_t> bytes = replaytest::Bytes(replaytest::PlayBotGame(how));
+    const std::vector<uint8_t> bytes = testsupport::Bytes(testsupport::PlayBotGame(how));
     return std::string(bytes.begin(), bytes.end());
 }
 
