@@ -235,11 +235,6 @@ void Submit(const httplib::Request& req, httplib::Response& res) {
             SendError(res, 500, "verifier", "Die Aufzeichnung konnte nicht geprüft werden.");
             return;
         }
-        if (const auto id = FindHash(answer.identity)) {
-            SendError(res, 409, "duplicate", "Dieses Spiel steht schon in der Weltrangliste.", {{"id", *id}});
-            return;
-        }
-
         NewScore row;
         row.name = name;
         row.score = v.score;
@@ -251,7 +246,9 @@ void Submit(const httplib::Request& req, httplib::Response& res) {
         row.submittedAt = now;
         const auto stored = AddScore(row);
         if (!stored) {
-            SendError(res, 409, "duplicate", "Dieses Spiel steht schon in der Weltrangliste.");
+            json extra = json::object();
+            if (const auto id = FindHash(answer.identity)) extra["id"] = *id;
+            SendError(res, 409, "duplicate", "Dieses Spiel steht schon in der Weltrangliste.", extra);
             return;
         }
         ForgetKeptAnswers();
