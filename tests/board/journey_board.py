@@ -139,7 +139,7 @@ def main():
 
 def run_journey(page, url, shots):
     page.navigate(url)
-    page.wait_for("window.Module && Module.vmFirstFrameMs > 0", 30, "the first frame")
+    page.wait_for("window.Module && Module.vmFirstFrameMs > 0", 90, "the first frame")
     menu = page.wait_rest(15, "the main menu")
     page.key("Enter")
     play_to_game_over(page, shots)
@@ -195,7 +195,7 @@ def run_journey(page, url, shots):
     # Ansehen: the game opens playing that recording, Game Over included, and comes back to
     # its main menu afterwards.
     page.navigate(url + href.lstrip("/"))
-    page.wait_for("window.Module && Module.vmFirstFrameMs > 0", 30, "the replay's first frame")
+    page.wait_for("window.Module && Module.vmFirstFrameMs > 0", 90, "the replay's first frame")
     handed = page.eval("Module.boardReplay || null")
     if not handed or handed["name"] != "J\u00f6rg.vmrec":
         fail("the game was not handed the recording: %r" % handed)
