@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -182,6 +184,26 @@ TEST_P(Board, VerifiedGamesGoOnTheBoardWithTheirRankAndCanBeWatched) {
     EXPECT_EQ(log.find("name="), std::string::npos);
     EXPECT_EQ(log.find("VMReplay"), std::string::npos);
     EXPECT_NE(log.find("POST /api/v1/scores 201"), std::string::npos) << log;
+}
+
+// The repository's recorded games (played once and kept to pin the rules) go on as they are.
+TEST_P(Board, TheKeptRecordingsOfRealGamesGoOn) {
+    StartBoard();
+    uint32_t n = 0;
+    for (const char* file : {"first-level", "game-over", "herons-items-deaths"}) {
+        std::ifstream in(std::string(VM_SOURCE_DIR "/tests/recordings/") + file + ".vmrec", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << file;
+        const replay::Verification v = Verified(bytes);
+        const Reply r = PostRecording(board_.Port(), "Teich", bytes, "192.0.2." + std::to_string(100 + ++n));
+        ASSERT_EQ(r.status, 201) << file << ": " << r.body;
+        EXPECT_EQ(r.Json()["score"], v.score) << file;
+        EXPECT_EQ(r.Json()["level"], v.level) << file;
+        EXPECT_EQ(Get(board_.Port(), "/api/v1/scores/" + std::to_string(r.Json()["id"].get<int64_t>()) + "/recording").body,
+                  bytes)
+            << file;
+    }
+    EXPECT_EQ(Rows(), 3u);
 }
 
 TEST_P(Board, ForgedDamagedAndForeignRecordingsAreRefusedAndNothingIsStored) {
