@@ -48,6 +48,7 @@ add_custom_target(site ALL
           ${vm_web_page}/failures.js ${vm_web_page}/offline.js
           ${vm_web_page}/manifest.webmanifest ${vm_web_icons}
           ${vm_web_page}/replay.js
+          ${vm_web_page}/board.js ${vm_web_page}/board.css
           ${CMAKE_SOURCE_DIR}/data/marivo.html
           ${VM_WEB_PACKS}/marivo.gfx ${VM_WEB_PACKS}/marivo.snd
           ${VM_WEB_SITE}/
@@ -55,6 +56,7 @@ add_custom_target(site ALL
           ${vm_web_page}/touch.js ${vm_web_page}/touch.css
           ${vm_web_page}/audio-worklet.js
           ${vm_web_page}/replay.js
+          ${vm_web_page}/board.js ${vm_web_page}/board.css
   COMMENT "Writing the page's static files")
 
 # The service worker's list of every file in the site folder, with this version's cache name.

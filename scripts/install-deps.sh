@@ -4,6 +4,8 @@
 #   install-deps.sh test   that, and every tool the test suite uses
 #   install-deps.sh web    what building the browser version needs (web-test: and playing it
 #                          headless in Chromium and Firefox)
+#   install-deps.sh board  what the highscore board needs: the browser version and the
+#                          server's libraries (board-bench: and PostgreSQL and wrk to load it)
 # Without root the script uses sudo; where there is no sudo it names the packages and the
 # command to run, and stops.
 set -euo pipefail
@@ -21,6 +23,9 @@ web_packages=(emscripten python3)
 # Playing it headless: Chromium, and Firefox ESR over WebDriver BiDi with a PulseAudio null
 # sink for its sound; node runs the audio worklet's tests.
 web_test_packages=(chromium firefox-esr pulseaudio python3-websocket nodejs)
+
+# The highscore board server marivo-board: HTTP, JSON, SQLite and PostgreSQL clients.
+board_packages=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev)
 
 # The test suite on top of that.
 test_packages=(
@@ -44,6 +49,8 @@ test_packages=(
   dpkg-dev file lintian desktop-file-utils appstream
   # the browser build and its headless run
   "${web_packages[@]}" "${web_test_packages[@]}"
+  # the highscore board, tested against a PostgreSQL 15 of its own
+  "${board_packages[@]}" postgresql-15
 )
 
 case "${1:-test}" in
@@ -51,8 +58,10 @@ case "${1:-test}" in
   test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
   web) packages=("${play_packages[@]}" "${web_packages[@]}") ;;
   web-test) packages=("${play_packages[@]}" "${web_packages[@]}" "${web_test_packages[@]}") ;;
+  board) packages=("${play_packages[@]}" "${web_packages[@]}" "${board_packages[@]}") ;;
+  board-bench) packages=("${play_packages[@]}" "${web_packages[@]}" "${board_packages[@]}" postgresql-15 wrk) ;;
   *)
-    echo "usage: $0 [play|test|web|web-test]" >&2
+    echo "usage: $0 [play|test|web|web-test|board|board-bench]" >&2
     exit 2
     ;;
 esac

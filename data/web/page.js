@@ -134,15 +134,23 @@
     // browser keeps.
     FS.chmod(programFolder, 365 /* 0555 */);
     $("loading").hidden = true;
+    // Other scripts of the page may prepare the start (board.js: a recording to watch).
+    (Module.beforeMain || []).forEach(function (prepare) { prepare(FS); });
     Module.callMain([]);
   }
 
   // A new version waiting in the service worker takes over before anything loads (offline.js).
   (window.VantrelOffline ? window.VantrelOffline.ready : Promise.resolve()).then(function () {
-    fetchPacks().then(function (data) {
-      packData = data;
-      start();
-    });
+    // The packs, and whatever the page's other scripts (all run by DOMContentLoaded) wait for
+    // before the program starts.
+    function load() {
+      Promise.all([fetchPacks()].concat(Module.startSteps || [])).then(function (got) {
+        packData = got[0];
+        start();
+      });
+    }
+    if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", load);
+    else load();
 
     var script = document.createElement("script");
     script.src = "marivo.js";

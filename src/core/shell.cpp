@@ -138,6 +138,14 @@ CommandLineAction CheckCommandLine(int argc, const char* const* argv, std::strin
             offending = argv[i + 1];
             return option == "--verify" ? CommandLineAction::Verify : CommandLineAction::Replay;
         }
+        if (option == "--submit") {
+            if (i + 1 >= argc || !argv[i + 1] || argv[i + 1][0] == '\0') {
+                offending = option;
+                return CommandLineAction::MissingFile;
+            }
+            offending = argv[i + 1];
+            return CommandLineAction::Submit;
+        }
         offending = option;
         return CommandLineAction::Unknown;
     }
@@ -148,6 +156,7 @@ std::string UsageText() {
     return "Aufruf: marivo [WINDOW] [NOMOUSE] [DODEBUG] [INTEGER]\n"
            "       marivo --replay DATEI [WINDOW] [INTEGER]\n"
            "       marivo --verify DATEI\n"
+           "       marivo --submit ADRESSE [DATEI]\n"
            "       marivo --help | --version\n"
            "\n"
            "Vantrel Marivolant: ein Frosch h\u00fcpft \u00fcber die sinkenden Seerosenbl\u00e4tter "
@@ -167,6 +176,10 @@ std::string UsageText() {
            "                  (\"score S level L frames F verified\", Status 0; "
            "\"... mismatch at\n"
            "                  frame N\", Status 1; besch\u00e4digte Datei: Status 2)\n"
+           "  --submit ADRESSE [DATEI]  die Aufzeichnung der besten Highscore-Zeile (oder\n"
+           "                  DATEI) an die Weltrangliste unter ADRESSE (http://...) senden\n"
+           "                  und ihre Antwort zeigen (Status 0: eingetragen); sonst sendet\n"
+           "                  das Spiel nie etwas\n"
            "Jedes andere Argument, das mit \"-\" beginnt, wird abgelehnt (Status 2).\n"
            "\n"
            "Tasten:\n"

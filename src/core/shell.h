@@ -62,10 +62,11 @@ FolderChoice ChooseFolders(const std::string& executableFolder, const std::strin
 void FindFolders();
 
 // What the command line asks for before anything starts: options begin with "-".
-// --verify FILE and --replay FILE take the parameter after them as a file's name.
-enum class CommandLineAction { Play, Help, Version, Unknown, Verify, Replay, MissingFile };
+// --verify FILE and --replay FILE take the parameter after them as a file's name; --submit
+// takes a board's address and, optionally, a file.
+enum class CommandLineAction { Play, Help, Version, Unknown, Verify, Replay, MissingFile, Submit };
 // Looks at the parameters; `offending` receives the first unknown option, the file of
-// --verify or --replay, or the option that lacks its file.
+// --verify or --replay, the address of --submit, or the option that lacks its file or address.
 CommandLineAction CheckCommandLine(int argc, const char* const* argv, std::string& offending);
 // The text of --help (UTF-8).
 std::string UsageText();

@@ -14,6 +14,7 @@
 #include "game/screen.h"
 #include "game/session.h"
 #include "main/playerview.h"
+#include "main/submit.h"
 #include "main/window.h"
 #include "menues/controller.h"
 #include "menues/highscore.h"
@@ -102,6 +103,20 @@ int VerifyFile(const std::string& path) {
     if (v.verdict == replay::Verdict::Verified) return kExitNormal;
     std::fprintf(stderr, "marivo: %s\n", v.message.c_str());
     return kExitFailed;
+}
+
+// --submit URL [FILE]: the file is the word after the address, when there is one.
+int SubmitCommand(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) != "--submit") continue;
+        const std::string file = i + 2 < argc ? argv[i + 2] : "";
+        if (i + 3 < argc) {
+            std::fprintf(stderr, "marivo: nach --submit ADRESSE [DATEI] kommt nichts mehr\n");
+            return kExitUsage;
+        }
+        return shell::SubmitToBoard(argv[i + 1], file);
+    }
+    return kExitUsage;
 }
 
 // --replay FILE: read before anything starts, so that a damaged file is told at once.
@@ -305,9 +320,12 @@ int main(int argc, char** argv) {
                          shell::UsageText().c_str());
             return kExitUsage;
         case shell::CommandLineAction::MissingFile:
-            std::fprintf(stderr, "marivo: \"%s\" braucht den Namen einer Datei\n\n%s",
-                         offending.c_str(), shell::UsageText().c_str());
+            std::fprintf(stderr, "marivo: \"%s\" braucht %s\n\n%s", offending.c_str(),
+                         offending == "--submit" ? "die Adresse der Weltrangliste"
+                                                 : "den Namen einer Datei",
+                         shell::UsageText().c_str());
             return kExitUsage;
+        case shell::CommandLineAction::Submit: return SubmitCommand(argc, argv);
         case shell::CommandLineAction::Verify: return VerifyFile(offending);
         case shell::CommandLineAction::Replay:
         case shell::CommandLineAction::Play: break;

@@ -8,6 +8,8 @@
 #include "game/world.h"
 #include "menues/pages.h"
 #include "menues/panel.h"
+#include "platform/announce.h"
+#include "platform/textcode.h"
 #include "replay/store.h"
 #include "routs/display.h"
 #include "routs/effects.h"
@@ -73,6 +75,10 @@ void FinishNameEntry() {
     if (name.Get().empty()) name.Set(DefaultHighscoreName);
     NameEntryMode = 0;
     InsertHighscore();
+    // The page around the browser build may offer to send the row to a world highscore board.
+    const int row = shell::EntryRow;
+    platform::AnnounceHighscoreEntry(row, platform::Utf8FromCp1252(name.Get()),
+                                     replay::RecordingFolder() + replay::RowFileName(row));
 }
 
 void WithEntryNamed(void (*save)()) {
