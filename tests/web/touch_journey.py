@@ -17,6 +17,7 @@ Under CI=true a missing browser is a failure, never a skip."""
 import base64
 import functools
 import json
+import math
 import os
 import shutil
 import socketserver
@@ -229,13 +230,21 @@ def check_crisp(phone, where, picture_box, clip):
     dy0 = next(d for d, s in enumerate(down) if s[0] >= y0)
     dx1 = max(d for d, s in enumerate(across) if s[1] < x1) + 1
     dy1 = max(d for d, s in enumerate(down) if s[1] < y1) + 1
+    # A clip of whole CSS pixels around the part, cut here: Chromium rounds a clip of
+    # fractional CSS pixels its own way (two rows short on a fresh system).
+    ox, oy = box[0] * ratio + dx0, box[1] * ratio + dy0
+    cx0, cy0 = math.floor(ox / ratio), math.floor(oy / ratio)
+    cx1 = math.ceil((box[0] * ratio + dx1) / ratio)
+    cy1 = math.ceil((box[1] * ratio + dy1) / ratio)
     shot = page.b.send("Page.captureScreenshot", {"format": "png", "clip": {
-        "x": box[0] + dx0 / ratio, "y": box[1] + dy0 / ratio, "width": (dx1 - dx0) / ratio,
-        "height": (dy1 - dy0) / ratio, "scale": 1}})
-    rows = read_png(base64.b64decode(shot["data"]))
-    if len(rows) != dy1 - dy0 or len(rows[0]) != dx1 - dx0:
+        "x": cx0, "y": cy0, "width": cx1 - cx0, "height": cy1 - cy0, "scale": 1}})
+    full = read_png(base64.b64decode(shot["data"]))
+    want_w, want_h = round((cx1 - cx0) * ratio), round((cy1 - cy0) * ratio)
+    if len(full) != want_h or len(full[0]) != want_w:
         fail("%s: the screenshot has %d x %d pixels, not the %d x %d device pixels asked for"
-             % (where, len(rows[0]), len(rows), dx1 - dx0, dy1 - dy0))
+             % (where, len(full[0]), len(full), want_w, want_h))
+    sx, sy = round(ox - cx0 * ratio), round(oy - cy0 * ratio)
+    rows = [row[sx:sx + dx1 - dx0] for row in full[sy:sy + dy1 - dy0]]
 
     def pixel(x, y):
         i = 4 * (y * W + x)
