@@ -425,6 +425,15 @@ def main():
         cost.report("this build", figures)
         if figures["warnings"]:
             fail("warnings on the console while measuring:\n  " + "\n  ".join(figures["warnings"]))
+    except BaseException:
+        # The browser's own words about a failed run (a renderer that crashed or hung).
+        alive = browser.proc.poll() is None
+        browser.close()
+        kept = os.path.join(tempfile.gettempdir(), "vm-web-journey-chromium.log")
+        shutil.copyfile(os.path.join(profile, "chromium.log"), kept)
+        print("web journey: the browser was %s; its log: %s" % ("running" if alive else "gone", kept),
+              file=sys.stderr)
+        raise
     finally:
         browser.close()
         httpd.shutdown()
