@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/clock.h"
 #include "platform/eventqueue.h"
 #include "platform/gamepad.h"
 #include "platform/keymap.h"
@@ -20,6 +21,7 @@ namespace platform {
 
 namespace {
 
+constexpr int kSignalLookMs = 50;  // a signal wakes no SDL wait: look for one this often
 bool eventsStarted = false;  // SDL's events are up with the video
 EventQueue pending;          // translated events not yet taken
 
@@ -136,7 +138,6 @@ bool PollEvent(Event& event) {
 }
 
 bool WaitEvent(Event& event) {
-    constexpr int kSignalLookMs = 50;  // a signal wakes no SDL wait: look for one this often
     for (;;) {
         if (TakeQuitSignal()) pending.Push(EventKind::Close);
         if (pending.Take(event)) return true;
@@ -145,6 +146,32 @@ bool WaitEvent(Event& event) {
         if (SDL_WaitEventTimeout(&e, kSignalLookMs)) Translate(e);
     }
 }
+
+bool WaitForEventUntil(uint64_t deadlineMicros) {
+    for (;;) {
+        if (TakeQuitSignal()) pending.Push(EventKind::Close);
+        if (!pending.Empty()) return true;
+        const uint64_t now = Microseconds();
+        if (now >= deadlineMicros) return false;
+        // Rounded up: waking before the deadline would only mean a second wait.
+        const uint64_t left = (deadlineMicros - now + 999) / 1000;
+        const int ms = left < static_cast<uint64_t>(kSignalLookMs) ? static_cast<int>(left)
+                                                                  : kSignalLookMs;
+        if (!eventsStarted || SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+            SleepMs(static_cast<uint32_t>(ms));
+            continue;
+        }
+        SDL_Event e;
+        // Anything SDL reports ends the wait, also what translates to nothing: the caller
+        // looks again and rests anew.
+        if (SDL_WaitEventTimeout(&e, ms)) {
+            Translate(e);
+            return true;
+        }
+    }
+}
+
+bool EventWaitSleeps() { return !eventsStarted || SDL_NumJoysticks() <= 0; }
 
 void EnableTextInput(bool enable) {
     if (!eventsStarted) return;
