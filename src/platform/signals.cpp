@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace platform {
 
 namespace {
@@ -13,6 +15,7 @@ volatile sig_atomic_t signalsSeen = 0;   // caught signals so far
 volatile sig_atomic_t signalsTaken = 0;  // of those, handed to the pump as a quit
 volatile sig_atomic_t holding = 0;       // a second signal waits
 volatile sig_atomic_t heldSignal = 0;    // the second signal that waits, or 0
+volatile sig_atomic_t wakeFd = -1;       // written to on every signal, to end a sleeping wait
 bool installed = false;                  // the handlers are in place
 
 // Ends the program by the signal's own default action, so the starter sees which signal it
@@ -29,6 +32,12 @@ void EndBy(int sig) {
 
 void OnQuitSignal(int sig) {
     signalsSeen = signalsSeen + 1;
+    if (wakeFd >= 0) {
+        const int saved = errno;
+        const char byte = 1;
+        static_cast<void>(!write(wakeFd, &byte, 1));
+        errno = saved;
+    }
     if (signalsSeen < 2) return;
     // Asked again while quitting: end now, or as soon as the save in progress is done.
     if (holding) {
@@ -61,6 +70,8 @@ void CatchQuitSignals() {
     Catch(SIGHUP, true);
     Catch(SIGQUIT, true);
 }
+
+void SetQuitSignalWakeFd(int fd) { wakeFd = fd; }
 
 void HoldSecondSignal(bool hold) {
     holding = hold ? 1 : 0;

@@ -8,6 +8,9 @@ namespace platform {
 // as ignored (SIGINT, SIGHUP or SIGQUIT of a background job or under nohup) stays ignored;
 // SIGTERM is always caught. A second signal ends the program at once. Safe to call twice.
 void CatchQuitSignals();
+// A descriptor the handler writes one byte to on every caught signal, so that a thread
+// asleep in a read can wake the event wait (no SDL wait wakes for a signal); -1: none.
+void SetQuitSignalWakeFd(int fd);
 // True once for each first arrival of a caught signal; the pump asks on every poll.
 bool TakeQuitSignal();
 // While on, a second signal waits (for a save to finish, which ended half-way would leave its

@@ -10,6 +10,7 @@
 #include "game/screen_fixture.h"
 #include "main/window.h"
 #include "menues/menues_fixture.h"
+#include "platform/clock.h"
 #include "platform/dirty.h"
 #include "platform/events.h"
 #include "platform/present.h"
@@ -233,6 +234,15 @@ TEST(LayoutTest, ScaledAreasEqualPixelByPixelBlending) {
     }
 }
 
+// A frame loop that polls right after each cadence step takes an event at the first step at or
+// after its arrival; a rest lets only the steps before that one go by.
+TEST(CadenceTest, StepsBeforeAnArrival) {
+    struct Row {
+        uint64_t now, steps;
+    } const rows[] = {{900, 0}, {1000, 0}, {1001, 0}, {1100, 0}, {1101, 1}, {1300, 2}, {1301, 3}};
+    for (const Row& r : rows) EXPECT_EQ(platform::StepsBefore(1000, 100, r.now), r.steps) << r.now;
+}
+
 // ---- The real presenter ----
 
 uint32_t Xrgb(uint16_t p) {
@@ -411,6 +421,17 @@ TEST_F(PresentedMenus, EveryFrameOfSlidesAndTransitionsIsShownWhole) {
     // At rest nothing is converted or sent again, and what is shown stays right.
     for (int i = 0; i < 5; ++i) menues::ComposeMenuFrame();
     CheckPresented("at rest");
+    // With nothing arriving a rest lets all its frames go by (none when it starts late, as on
+    // a loaded machine), and the window still shows the picture.
+    int whole = 0;
+    for (int i = 0; i < 6 && whole == 0; ++i) {
+        menues::ComposeMenuFrame();
+        const int passed = platform::RestFrames(3);
+        ASSERT_TRUE(passed == 0 || passed == 3) << passed;
+        whole += passed == 3;
+    }
+    EXPECT_EQ(whole, 1);
+    CheckPresented("after a rest");
 }
 
 }  // namespace
