@@ -387,6 +387,33 @@ protected:
     }
 };
 
+// A reveal sends only the rows it revealed; at each of its shows, in every order, the window
+// still holds exactly the primary surface, and a loss in the middle shows it whole.
+TEST_F(PresentedMenus, EveryShowOfARevealHoldsThePrimary) {
+    for (const bool whole : {true, false}) {
+        for (uint8_t variant = 0; variant < 5; ++variant) {
+            const std::string where = "variant " + std::to_string(variant) + (whole ? "" : " 1024");
+            if (!whole) platform::ToggleFullscreen();
+            routs::CopyPicture(routs::BackBuffer, 0, 0, 640, 480, shell::maingame.title, 0, 0);
+            routs::PresentFrame();
+            routs::CopyPicture(routs::BackBuffer, 0, 0, 640, 480, shell::maingame.title1, 0, 0);
+            static int shows;
+            shows = 0;
+            routs::TransitionProgress = [](int k) {
+                if (k == 101) platform::MarkAllSurfacesLost();
+                if (k % 4 != 0) return;
+                CheckPresented("step " + std::to_string(k), false);
+                ++shows;
+            };
+            routs::ScreenTransition(variant);
+            routs::TransitionProgress = nullptr;
+            EXPECT_EQ(shows, 64) << where;
+            if (!whole) platform::ToggleFullscreen();
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
 TEST_F(PresentedMenus, EveryFrameOfSlidesAndTransitionsIsShownWhole) {
     menues::CurrentPage = menues::PageMain;
     menues::PanelWidth = 200;
