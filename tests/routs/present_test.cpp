@@ -211,13 +211,13 @@ TEST(LayoutTest, ScaledAreasEqualPixelByPixelBlending) {
         }
         return out;
     };
-    for (const int w : {1024, 1280, 800, 320}) {
+    for (const int w : {1024, 1280, 1920, 800, 320}) {
         const int h = w * 3 / 4;
         platform::AxisSampling sx, sy;
         sx.Build(640, w);
         sy.Build(480, h);
         std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0xDEAD);
-        const Rect areas[] = {{0, 0, w, h}, {3, 5, 70, 41}, {w - 17, h - 9, w, h}};
+        const Rect areas[] = {{0, 0, w, h}, {3, 5, 70, 41}, {4, 2, 37, 30}, {w - 17, h - 9, w, h}};
         for (const Rect& a : areas) {
             platform::ScaleArea(picture.data(), sx, sy, a.left, a.right, a.top, a.bottom, out.data(), w);
             int wrong = 0;
