@@ -26,8 +26,10 @@ test_packages=(
   clang libclang-rt-14-dev
   # headless end-to-end runs; SDL's X11 message box draws with the core X fonts
   xvfb xauth xdotool x11-utils imagemagick xfonts-base
-  # full screen under a window manager
-  openbox
+  # full screen under a window manager, and a window under one with a panel
+  openbox fluxbox
+  # the game on a headless Wayland compositor: screenshots, keys, another user
+  sway grim wtype
   # the Debian package and its checks (dpkg-shlibdeps, lintian, desktop entry, metainfo)
   dpkg-dev file lintian desktop-file-utils appstream
   # the browser build and its headless run

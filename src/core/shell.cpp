@@ -8,6 +8,7 @@
 #include "core/input.h"
 #include "platform/desktop.h"
 #include "platform/events.h"
+#include "platform/textcode.h"
 #include "platform/window.h"
 
 namespace shell {
@@ -24,11 +25,10 @@ Tmaingame maingame;
 
 void (*EventHook)(const platform::Event& event) = nullptr;
 bool (*OpenAddress)(const std::string& url) = platform::OpenUrl;
-void (*ShowNote)(const char* title, const char* text) = platform::ShowMessageBox;
+void (*ShowNote)(const char* title, const char* text) = platform::ShowMessageBoxUtf8;
 
 namespace {
 
-constexpr size_t kFolderCapacity = 255;  // the folders are short strings of 255 characters
 bool screensaverHeld = false;            // a game keeps the screensaver away
 
 std::string UpperCase(std::string text) {
@@ -60,8 +60,8 @@ platform::Picture* PictureHolder(int index) {
     return holders[index];
 }
 
-// The whole path counts: cut to 255 characters, a game installed below a longer path found
-// neither of its packs.
+// The whole path counts: cut to 255 characters as it once was, a game installed below a longer
+// path found neither of its packs.
 std::string FolderOfPath(const std::string& path) {
     std::string folder = path;
     const size_t slash = folder.rfind('/');
@@ -70,8 +70,10 @@ std::string FolderOfPath(const std::string& path) {
     return folder;
 }
 
+// The whole answer counts, however long: a fall-back to the program folder for one of more
+// than 255 characters left a game in a read-only folder nowhere to keep its settings.
 std::string SecondFolder(const std::string& systemFolder, const std::string& programFolder) {
-    if (systemFolder.empty() || systemFolder.size() > kFolderCapacity) return programFolder;
+    if (systemFolder.empty()) return programFolder;
     if (systemFolder.back() == '/') return systemFolder;
     return systemFolder + '/';
 }
@@ -148,6 +150,7 @@ std::string UsageText() {
            "  INTEGER   das Bild nur in ganzen Vielfachen vergr\u00f6\u00dfern\n"
            "  --help    diese Hilfe zeigen\n"
            "  --version die Version zeigen\n"
+           "Jedes andere Argument, das mit \"-\" beginnt, wird abgelehnt (Status 2).\n"
            "\n"
            "Tasten:\n"
            "  Pfeiltasten         Men\u00fcpunkt w\u00e4hlen, Wert \u00e4ndern; "
@@ -214,16 +217,30 @@ void DestroyGameWindow() {
     ProcessMessages();
 }
 
+namespace {
+
+std::string HelpFile() {
+    return maingame.helpFile.empty() ? DataFolder + kHelpFileName : maingame.helpFile;
+}
+
+// Without a browser the player at least learns where the document is: the program's words
+// converted for the desktop, the path as the file system spells it.
+void NoteHelpNotOpened() {
+    const std::string where =
+        platform::MessageText("Ich kann die Hilfe nicht im Browser \xF6" "ffnen.\rSie liegt hier:\r") +
+        HelpFile();
+    ShowNote("Hilfe", where.c_str());
+}
+
+}  // namespace
+
 void ShowHelpContents() {
-    const std::string help =
-        maingame.helpFile.empty() ? DataFolder + kHelpFileName : maingame.helpFile;
-    if (!OpenAddress(FileUrl(help))) {
-        // Without a browser the player at least learns where the document is.
-        const std::string where = "Ich kann die Hilfe nicht im Browser \xF6" "ffnen.\r"
-                                  "Sie liegt hier:\r" + help;
-        ShowNote("Hilfe", where.c_str());
-    }
+    if (!OpenAddress(FileUrl(HelpFile()))) NoteHelpNotOpened();
     ProcessMessages();
+}
+
+void AddressNotOpened(const std::string& url) {
+    if (url == FileUrl(HelpFile())) NoteHelpNotOpened();
 }
 
 }  // namespace shell

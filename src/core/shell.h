@@ -43,10 +43,10 @@ extern Tmaingame maingame;
 // The picture holder for pack entry 0..6, in loading order.
 platform::Picture* PictureHolder(int index);
 
-// Folder of a program path: cut to 255 characters, up to and including the last "/".
+// Folder of a program path, however long: up to and including the last "/".
 std::string FolderOfPath(const std::string& path);
-// The second settings folder from the system's answer: the program folder when it is empty
-// or longer than 255 characters, else the answer ending with "/".
+// The second settings folder from the system's answer, however long, ending with "/"; the
+// program folder when there is no answer.
 std::string SecondFolder(const std::string& systemFolder, const std::string& programFolder);
 // The three folders for a program in `executableFolder`, with `userFolder` the per-user data
 // folder ("" when there is none). Packs beside the executable make a portable copy: its own
@@ -81,12 +81,16 @@ void ProcessOneMessage();
 
 // Hides and destroys the game window; safe without one.
 void DestroyGameWindow();
-// Opens the help document and processes pending messages.
+// Opens the help document and processes pending messages; without a browser a note says
+// where the document lies.
 void ShowHelpContents();
+// An opener that failed after it was started: the help document gets the same note.
+void AddressNotOpened(const std::string& url);
 
 // Test seam: opens the web address and the help document (the desktop's opener).
 extern bool (*OpenAddress)(const std::string& url);
-// Test seam: shows a note to the player (a message box, and standard error).
+// Test seam: shows a note to the player (a message box, and standard error); the text is
+// UTF-8, lines broken by "\n".
 extern void (*ShowNote)(const char* title, const char* text);
 // A local file as a file:// URL, special characters escaped.
 std::string FileUrl(const std::string& path);

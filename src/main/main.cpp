@@ -73,6 +73,16 @@ void Finish() {
     platform::ShutdownVideo();
 }
 
+// A signal that came after start-up changed the system volume ends the program here, with
+// everything put back as on the other ways out of a start-up; the settings are not written.
+void EndIfSignalledDuringStartUp() {
+    const int sig = platform::StartUpSignal();
+    if (sig == 0) return;
+    TakeDown();
+    Finish();
+    platform::EndBySignal(sig);
+}
+
 // Start-up, main loop and shut-down; the exit code.
 int RunProgram(int argc, char** argv) {
     shell::EventHook = shell::HandleEvent;  // the message loop feeds the window procedure
@@ -118,6 +128,9 @@ int RunProgram(int argc, char** argv) {
     soundfx::EffectsAttenuation =
         soundfx::VolumeStepToAttenuation(shell::SettingsRecord.EffectsVolume);
 
+    // From here on start-up changes the system: a signal waits for the next step, which puts
+    // the volume back before it ends the program.
+    platform::DeferStartUpSignals();
     soundfx::OpenMasterVolume();
     // A first start (or a rejected file) must not make the whole desktop louder: "Gesamt"
     // begins at the system's present level, rounded down to a step.
@@ -136,6 +149,7 @@ int RunProgram(int argc, char** argv) {
         }
     }
 
+    EndIfSignalledDuringStartUp();
     shell::ProcessMessages();
 
     shell::CreateGameWindow(100, 50);
@@ -147,11 +161,13 @@ int RunProgram(int argc, char** argv) {
     routs::DisplayReady = 1;
     routs::InitDisplay();
     shell::AppActive = 1;
+    EndIfSignalledDuringStartUp();
 
     soundfx::InitSoundDevice();
     for (int16_t n = 0; n < kSoundNumbers; ++n) soundfx::LoadStaticSound(n);
 
     platform::SetSettingsWriter(SaveSettingsInPassing);
+    if (!platform::EnterMainLoop()) EndIfSignalledDuringStartUp();
     shell::StartupComplete = 1;
 
     bool afterGame = false;
@@ -204,5 +220,12 @@ int main(int argc, char** argv) {
         shell::applicationexception(std::runtime_error("Unbekannter Fehler"));
     }
     Finish();
+    // A quit asked by a signal ends by that signal once everything is put away, so that the
+    // script or shell that started us sees it (a Ctrl+C stops "marivo; next" too).
+    const int sig = platform::QuitSignal();
+    if (code == kExitNormal && sig != 0) {
+        std::fflush(nullptr);
+        platform::EndBySignal(sig);
+    }
     return code;
 }

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/shell.h"
 #include "game/world.h"
+#include "menues/controller.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/present.h"
@@ -108,6 +109,8 @@ void GameKeyDown(uint16_t key) {
     const uint16_t bits = DirectionBits(key);
     HeldKeys |= bits;
     HeldKeysUnread |= bits;
+    // Pressed again after a release the frame has not seen yet: held now, not let go.
+    HeldKeysLetGo = static_cast<uint16_t>(HeldKeysLetGo & ~bits);
 }
 
 void MenuKeyDown(uint16_t key) {
@@ -136,7 +139,12 @@ int32_t LeftButtonDown() {
         ProcessOneMessage();
         return -1;
     }
-    if (InGame == 0 && PendingCommand == 0 && PointerOnItem == 1) {
+    if (InGame == 0 && PendingCommand != 0 && PendingCommand != CmdQuit &&
+        menues::PressHitsEntry()) {
+        // A move and a press in the same instant (a tap, a pen, some remote desktops): the
+        // press selects the entry under it rather than wait behind the move's command.
+        PostCommand(CmdSelect);
+    } else if (InGame == 0 && PendingCommand == 0 && PointerOnItem == 1) {
         PostCommand(CmdSelect);
     } else if (PendingCommand == 0) {
         PostCommand(CmdClick);

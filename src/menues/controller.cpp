@@ -424,6 +424,15 @@ void HitTestMenu() {
     }
 }
 
+bool PressHitsEntry() {
+    const bool atRest = PathIndex < kPathPoints && PanelPath[PathIndex].x == -1;
+    if (CurrentPage == PageNone || !atRest || !AppActive || KeyBeingBound != nullptr ||
+        NameEntryActive)
+        return false;
+    HitTestMenu();
+    return PointerOnItem == 1;
+}
+
 int16_t RunMenu(bool afterGame) {
     LastCommand = 0;
     KeyBeingBound = nullptr;

@@ -6,12 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/sdlwindow.h"
 #include "platform/spawn.h"
 #include "platform/textcode.h"
@@ -20,16 +24,17 @@ namespace platform {
 
 namespace {
 
-// Launchers of the help and the web address that were still running; reaped later.
-std::vector<pid_t> pendingOpeners;
+// An opener that runs this long has handed the document to a browser it now waits for: how
+// it ends later says nothing about the opening.
+constexpr uint32_t kOpenerAnswerMs = 3000;
 
-void ReapOpeners() {
-    std::vector<pid_t> running;
-    for (pid_t pid : pendingOpeners) {
-        if (waitpid(pid, nullptr, WNOHANG) == 0) running.push_back(pid);
-    }
-    pendingOpeners.swap(running);
-}
+struct Opener {
+    pid_t pid;
+    std::string url;
+    uint32_t startMs;
+};
+std::vector<Opener> openers;         // started by OpenUrl, not yet collected
+std::deque<std::string> failedUrls;  // addresses whose opener failed, not yet taken
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -40,8 +45,12 @@ bool HasDisplay() {
 }  // namespace
 
 void ShowMessageBox(const char* title, const char* text) {
-    const std::string body = MessageText(text);
-    const std::string caption = MessageText(title);
+    ShowMessageBoxUtf8(MessageText(title).c_str(), MessageText(text).c_str());
+}
+
+void ShowMessageBoxUtf8(const char* title, const char* text) {
+    const std::string caption = title ? title : "";
+    const std::string body = text ? text : "";
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
     std::fflush(stderr);
     // With no display at all the text on standard error is all there is (SDL would try its
@@ -62,21 +71,41 @@ void ShowMessageBox(const char* title, const char* text) {
     }
 }
 
+// SDL's opener reports success even when nothing could be opened, so xdg-open is run here;
+// the game goes on meanwhile, and the event pump hears how it ended.
 bool OpenUrl(const std::string& url) {
-    // SDL's opener reports success even when nothing could be opened, so xdg-open is run here
-    // and its answer waited for a moment: it hands the document over and ends.
-    ReapOpeners();
     if (!OnPath("xdg-open")) return false;
     const pid_t pid = Spawn({"xdg-open", url});
     if (pid < 0) return false;
-    for (int waited = 0; waited < 3000; waited += 20) {
+    openers.push_back({pid, url, Milliseconds()});
+    return true;
+}
+
+bool CollectOpeners() {
+    bool failed = false;
+    for (auto it = openers.begin(); it != openers.end();) {
         int status = 0;
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (r < 0) return true;
-        SDL_Delay(20);
+        const pid_t r = waitpid(it->pid, &status, WNOHANG);
+        if (r == 0 || (r < 0 && errno == EINTR)) {
+            ++it;
+            continue;
+        }
+        const bool ok = r == it->pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (r == it->pid && !ok && Milliseconds() - it->startMs < kOpenerAnswerMs) {
+            failedUrls.push_back(it->url);
+            failed = true;
+        }
+        it = openers.erase(it);
     }
-    pendingOpeners.push_back(pid);  // still busy (a browser in the foreground): taken as opened
+    return failed;
+}
+
+bool OpenersRunning() { return !openers.empty(); }
+
+bool TakeFailedUrl(std::string& url) {
+    if (failedUrls.empty()) return false;
+    url = failedUrls.front();
+    failedUrls.pop_front();
     return true;
 }
 

@@ -165,6 +165,12 @@ Layout ComputeLayout(int outputWidth, int outputHeight, bool wholeOnly) {
     return layout;
 }
 
+int WindowedScale(int usableWidth, int usableHeight, int frameWidth, int frameHeight) {
+    const int64_t w = int64_t{usableWidth} - std::max(frameWidth, 0);
+    const int64_t h = int64_t{usableHeight} - std::max(frameHeight, 0);
+    return static_cast<int>(std::max<int64_t>(std::min(w / kPictureWidth, h / kPictureHeight), 1));
+}
+
 void OutputToPicture(const Layout& layout, int ox, int oy, int& x, int& y) {
     const int64_t w = std::max(layout.w, 1), h = std::max(layout.h, 1);
     const int64_t dx = static_cast<int64_t>(ox) - layout.x, dy = static_cast<int64_t>(oy) - layout.y;

@@ -52,6 +52,11 @@ struct Layout {
 // get the largest 4:3 size as well.
 Layout ComputeLayout(int outputWidth, int outputHeight, bool wholeOnly);
 
+// The whole multiple of the picture for the window mode: the largest whose picture and the
+// window manager's frame around it (frameWidth, frameHeight: both sides together) fit the
+// display's usable area whole; 1 at least.
+int WindowedScale(int usableWidth, int usableHeight, int frameWidth, int frameHeight);
+
 // A window position to picture coordinates, clamped to the picture.
 void OutputToPicture(const Layout& layout, int ox, int oy, int& x, int& y);
 

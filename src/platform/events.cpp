@@ -19,6 +19,7 @@
 #include "platform/present.h"
 #include "platform/sdlwindow.h"
 #include "platform/signals.h"
+#include "platform/spawn.h"
 #include "platform/textcode.h"
 #include "platform/window.h"
 
@@ -27,7 +28,7 @@ namespace platform {
 namespace {
 
 // A signal wakes no SDL wait; the waker below ends the wait, and this look is the net where
-// it could not start.
+// it could not start (and the look for a running opener's end).
 constexpr int kSignalLookMs = 50;
 constexpr int kSignalLookWithWakerMs = 1000;
 bool eventsStarted = false;  // SDL's events are up with the video
@@ -120,8 +121,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& w) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
+            WindowFrameMayHaveChanged();
             RepaintWindow();
             break;
+        case SDL_WINDOWEVENT_MOVED: WindowFrameMayHaveChanged(); break;
         default: break;
     }
 }
@@ -185,6 +188,7 @@ void StopEvents() {
 
 bool PollEvent(Event& event) {
     if (TakeQuitSignal()) pending.Push(EventKind::Close);
+    if (CollectOpeners()) pending.Push(EventKind::OpenFailed);
     if (pending.Take(event)) return true;
     if (!eventsStarted) return false;
     SDL_Event e;
@@ -198,6 +202,7 @@ bool PollEvent(Event& event) {
 bool WaitEvent(Event& event) {
     for (;;) {
         if (TakeQuitSignal()) pending.Push(EventKind::Close);
+        if (CollectOpeners()) pending.Push(EventKind::OpenFailed);
         if (pending.Take(event)) return true;
         if (!eventsStarted || SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
         SDL_Event e;
@@ -208,12 +213,14 @@ bool WaitEvent(Event& event) {
 bool WaitForEventUntil(uint64_t deadlineMicros) {
     for (;;) {
         if (TakeQuitSignal()) pending.Push(EventKind::Close);
+        if (CollectOpeners()) pending.Push(EventKind::OpenFailed);
         if (!pending.Empty()) return true;
         const uint64_t now = Microseconds();
         if (now >= deadlineMicros) return false;
         // Rounded up: waking before the deadline would only mean a second wait.
         const uint64_t left = (deadlineMicros - now + 999) / 1000;
-        const int look = waker ? kSignalLookWithWakerMs : kSignalLookMs;
+        // An opener's end wakes nothing either.
+        const int look = waker && !OpenersRunning() ? kSignalLookWithWakerMs : kSignalLookMs;
         const int ms = left < static_cast<uint64_t>(look) ? static_cast<int>(left) : look;
         if (!eventsStarted || SDL_WasInit(SDL_INIT_EVENTS) == 0) {
             SleepMs(static_cast<uint32_t>(ms));

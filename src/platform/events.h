@@ -22,6 +22,7 @@ enum class EventKind {
     DisplayReset,  // the render device lost its contents
     PadButtonDown, // key: PadButton; the first of all controllers to press it
     PadButtonUp,   // key: PadButton; the last of all controllers let go of it
+    OpenFailed,    // an opener started by OpenUrl failed (TakeFailedUrl names the address)
 };
 
 // The controller buttons the game knows; the left stick counts as the four directions.

@@ -66,7 +66,7 @@ bool ProbeRendersInSoftware() {
     }
     if (!renderDevice) return true;
     int fds[2];
-    if (pipe(fds) != 0) return true;
+    if (pipe2(fds, O_CLOEXEC) != 0) return true;  // its ends never reach a helper program
     const pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);

@@ -51,6 +51,7 @@ int layoutWidth = -1, layoutHeight = -1;  // the output size the layout was made
 bool layoutWholeOnly = false;   // wholeMultiplesOnly when the layout was made
 AxisSampling sampleX, sampleY;  // output pixels to picture pixels, per axis
 std::vector<SDL_Rect> outputRects;  // scratch: the output rectangles of one present
+bool outputWithheld = false;    // test seam: the framebuffer and texture count as unavailable
 
 // Makes the layout and sampling tables for an output size; true when they changed (the
 // whole output must then be painted again).
@@ -120,11 +121,15 @@ SDL_Surface* WindowFramebuffer() {
 }
 
 // Scales the changed parts of the shadow into the window's framebuffer and sends only those.
+// Where the output is unavailable the changes are already in the shadow: everything is
+// painted the next time, or those pixels would stay stale until an expose.
 void PaintFramebuffer(const Rect* changed, int count) {
-    SDL_Surface* surface = WindowFramebuffer();
-    if (!surface) return;
+    SDL_Surface* surface = outputWithheld ? nullptr : WindowFramebuffer();
+    if (!surface || (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) {
+        repaintAll = true;
+        return;
+    }
     if (FitOutput(surface->w, surface->h)) repaintAll = true;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const int pitch = surface->pitch / 4;
     uint32_t* origin = static_cast<uint32_t*>(surface->pixels) +
                        static_cast<size_t>(layout.y) * static_cast<size_t>(pitch) + layout.x;
@@ -151,22 +156,25 @@ void PaintFramebuffer(const Rect* changed, int count) {
 
 // Updates the changed parts of the texture from the shadow and lets the renderer scale it.
 void PaintTexture(const Rect* changed, int count) {
-    if (!renderer || !texture) return;
+    if (!renderer || !texture || outputWithheld) {
+        repaintAll = true;
+        return;
+    }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer.get(), &w, &h);
     if (FitOutput(w, h)) repaintAll = true;
     SDL_SetTextureScaleMode(texture.get(), layout.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     if (repaintAll) {
-        SDL_UpdateTexture(texture.get(), nullptr, shadow.data(), kPictureWidth * 4);
-        repaintAll = false;
+        repaintAll = SDL_UpdateTexture(texture.get(), nullptr, shadow.data(), kPictureWidth * 4) != 0;
     } else {
         for (int i = 0; i < count; ++i) {
             const Rect& r = changed[i];
             if (r.left >= r.right || r.top >= r.bottom) continue;
             const SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
-            SDL_UpdateTexture(texture.get(), &area,
-                              shadow.data() + static_cast<size_t>(r.top) * kPictureWidth + r.left,
-                              kPictureWidth * 4);
+            if (SDL_UpdateTexture(texture.get(), &area,
+                                  shadow.data() + static_cast<size_t>(r.top) * kPictureWidth + r.left,
+                                  kPictureWidth * 4) != 0)
+                repaintAll = true;
         }
     }
     const SDL_Rect target{layout.x, layout.y, layout.w, layout.h};
@@ -365,5 +373,7 @@ bool ReadWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
 }
 
 Layout ShownLayout() { return layout; }
+
+void WithholdOutput(bool withheld) { outputWithheld = withheld; }
 
 }  // namespace platform

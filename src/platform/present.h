@@ -37,5 +37,8 @@ void RepaintWindow();
 bool ReadShownPicture(std::vector<uint32_t>& picture);
 bool ReadWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height);
 Layout ShownLayout();
+// Test seam: while `withheld`, presents find neither the window's framebuffer nor the
+// texture, as when the desktop takes them away for a moment.
+void WithholdOutput(bool withheld);
 
 }  // namespace platform

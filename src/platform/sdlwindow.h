@@ -12,6 +12,11 @@ SDL_Window* GameWindow();
 // the window's framebuffer) is used instead.
 bool SoftwareRendering();
 
+// The window was shown, exposed, moved or resized: where the window manager's frame turns out
+// other than the window mode's size allowed for, the window is fitted to the screen again
+// (not while maximised or at a size of the player's).
+void WindowFrameMayHaveChanged();
+
 // Window pixels to picture pixels, through the layout the picture is shown with.
 void WindowToPicture(int wx, int wy, int& x, int& y);
 // Makes the streaming texture again after the render device lost it; nothing without one.

@@ -1,4 +1,5 @@
-// Termination signals: the handler only counts; the message pump does the rest.
+// Termination signals: the handler only notes them once the main loop runs; the message pump
+// does the rest. Before, it ends the program itself.
 #include "platform/signals.h"
 
 #include <SDL.h>
@@ -11,40 +12,53 @@ namespace platform {
 
 namespace {
 
-volatile sig_atomic_t signalsSeen = 0;   // caught signals so far
-volatile sig_atomic_t signalsTaken = 0;  // of those, handed to the pump as a quit
-volatile sig_atomic_t holding = 0;       // a second signal waits
-volatile sig_atomic_t heldSignal = 0;    // the second signal that waits, or 0
-volatile sig_atomic_t wakeFd = -1;       // written to on every signal, to end a sleeping wait
-bool installed = false;                  // the handlers are in place
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
-// Ends the program by the signal's own default action, so the starter sees which signal it
-// was. The volume watcher puts the system volume back once our end closes its connection.
-void EndBy(int sig) {
-    signal(sig, SIG_DFL);
-    sigset_t self;
-    sigemptyset(&self);
-    sigaddset(&self, sig);
-    sigprocmask(SIG_UNBLOCK, &self, nullptr);
-    raise(sig);
-    _exit(128 + sig);
-}
+enum Phase : int {
+    kStarting = 0,   // nothing to put back yet: a signal ends the program in the handler
+    kDeferring = 1,  // start-up changed the system: a signal waits for StartUpSignal()
+    kRunning = 2,    // the main loop looks: a signal asks to quit
+};
+
+volatile sig_atomic_t phase = kStarting;  // where the program is
+volatile sig_atomic_t startUpSignal = 0;  // the signal that came while deferring, or 0
+volatile sig_atomic_t quitSignal = 0;     // the signal that asked to quit, or 0
+volatile sig_atomic_t quitTaken = 0;      // the request was handed to the pump
+volatile sig_atomic_t holding = 0;        // a repeat waits
+volatile sig_atomic_t heldSignal = 0;     // the repeat that waits, or 0
+volatile sig_atomic_t wakeFd = -1;        // written to on every signal, to end a sleeping wait
+bool installed = false;                   // the handlers are in place
 
 void OnQuitSignal(int sig) {
-    signalsSeen = signalsSeen + 1;
+    if (phase == kStarting) EndBySignal(sig);
     if (wakeFd >= 0) {
         const int saved = errno;
         const char byte = 1;
         static_cast<void>(!write(wakeFd, &byte, 1));
         errno = saved;
     }
-    if (signalsSeen < 2) return;
-    // Asked again while quitting: end now, or as soon as the save in progress is done.
+    if (phase == kDeferring) {
+        if (startUpSignal == 0) {
+            startUpSignal = sig;
+            return;
+        }
+        // The player insists while start-up is putting things back: the volume watcher
+        // puts the volume back once our end closes its connection.
+        if (sig == startUpSignal) EndBySignal(sig);
+        return;
+    }
+    if (quitSignal == 0) {
+        quitSignal = sig;
+        return;
+    }
+    // Another kind of signal is part of the same request (SIGHUP right after SIGTERM at a
+    // logout): the normal take-down saves. Only the same signal again is asked again.
+    if (sig != quitSignal) return;
     if (holding) {
         heldSignal = sig;
         return;
     }
-    EndBy(sig);
+    EndBySignal(sig);
 }
 
 void Catch(int sig, bool keepIgnored) {
@@ -53,12 +67,43 @@ void Catch(int sig, bool keepIgnored) {
     if (keepIgnored && old.sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
+    // One handler at a time: nested handlers of two signals could lose one of them.
     sigemptyset(&action.sa_mask);
+    for (const int s : kQuitSignals) sigaddset(&action.sa_mask, s);
     action.sa_flags = SA_RESTART;
     sigaction(sig, &action, nullptr);
 }
 
+// Keeps the quit signals away while the phase changes.
+class QuitSignalsBlocked {
+  public:
+    QuitSignalsBlocked() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int s : kQuitSignals) sigaddset(&set, s);
+        sigprocmask(SIG_BLOCK, &set, &old_);
+    }
+    ~QuitSignalsBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    QuitSignalsBlocked(const QuitSignalsBlocked&) = delete;
+    QuitSignalsBlocked& operator=(const QuitSignalsBlocked&) = delete;
+
+  private:
+    sigset_t old_;
+};
+
 }  // namespace
+
+void EndBySignal(int sig) {
+    // A quit from the keyboard (Ctrl+\) is no crash: no core file.
+    if (sig == SIGQUIT) _exit(128 + SIGQUIT);
+    signal(sig, SIG_DFL);
+    sigset_t self;
+    sigemptyset(&self);
+    sigaddset(&self, sig);
+    sigprocmask(SIG_UNBLOCK, &self, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
 
 void CatchQuitSignals() {
     if (installed) return;
@@ -71,17 +116,39 @@ void CatchQuitSignals() {
     Catch(SIGQUIT, true);
 }
 
-void SetQuitSignalWakeFd(int fd) { wakeFd = fd; }
+void DeferStartUpSignals() {
+    const QuitSignalsBlocked blocked;
+    if (phase == kStarting) phase = kDeferring;
+}
 
-void HoldSecondSignal(bool hold) {
-    holding = hold ? 1 : 0;
-    if (!hold && heldSignal != 0) EndBy(heldSignal);
+int StartUpSignal() {
+    return phase == kDeferring ? static_cast<int>(startUpSignal) : 0;
+}
+
+bool EnterMainLoop() {
+    const QuitSignalsBlocked blocked;
+    if (phase == kDeferring && startUpSignal != 0) return false;
+    phase = kRunning;
+    return true;
+}
+
+void SetQuitSignalWakeFd(int fd) {
+    wakeFd = fd;
 }
 
 bool TakeQuitSignal() {
-    if (signalsSeen == 0 || signalsTaken != 0) return false;
-    signalsTaken = 1;
+    if (quitSignal == 0 || quitTaken != 0) return false;
+    quitTaken = 1;
     return true;
+}
+
+int QuitSignal() {
+    return quitSignal;
+}
+
+void HoldSecondSignal(bool hold) {
+    holding = hold ? 1 : 0;
+    if (!hold && heldSignal != 0) EndBySignal(heldSignal);
 }
 
 }  // namespace platform

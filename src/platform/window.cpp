@@ -4,11 +4,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "platform/dirty.h"
 #include "platform/glprobe.h"
 #include "platform/present.h"
 #include "platform/sdlwindow.h"
@@ -34,6 +36,8 @@ bool videoStarted = false;                                          // SDL video
 std::unique_ptr<SDL_Window, WindowDeleter>& window = *windowHandle;  // the game window
 bool softwareRenderer = false;  // the GL driver renders in software: SDL's own renderer instead
 int windowedWidth = kPictureWidth, windowedHeight = kPictureHeight;  // size of the window mode
+SDL_Rect frame{0, 0, 0, 0};     // the window manager's frame: left and top, both sides' sums
+SDL_Rect fittedFrame{0, 0, 0, 0};  // the frame the window mode's size allowed for
 std::string startFailure;       // why SDL's video did not start
 
 std::string Utf8Text(const char* cp1252) { return Utf8FromCp1252(cp1252 ? cp1252 : ""); }
@@ -46,9 +50,53 @@ void SetDesktopIdentity() {
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopName, 0);
 }
 
+bool FullScreen() {
+    return window && (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+// What the window manager put around the window, once it has told (full screen has none).
+void LearnFrame() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!window || FullScreen() ||
+        SDL_GetWindowBordersSize(window.get(), &top, &left, &bottom, &right) != 0)
+        return;
+    frame = SDL_Rect{left, top, left + right, top + bottom};
+}
+
+// The window mode's size for the usable area of the window's display (the screen less panels
+// and docks) and the frame known so far; with `place` the window takes it, centred there.
+void FitWindowToScreen(bool place) {
+    const int display = window ? std::max(SDL_GetWindowDisplayIndex(window.get()), 0) : 0;
+    SDL_Rect usable{0, 0, 0, 0};
+    const bool known = SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    const int scale = known ? WindowedScale(usable.w, usable.h, frame.w, frame.h) : 1;
+    windowedWidth = kPictureWidth * scale;
+    windowedHeight = kPictureHeight * scale;
+    fittedFrame = frame;
+    if (!place || !window) return;
+    SDL_SetWindowSize(window.get(), windowedWidth, windowedHeight);
+    if (!known) return;
+    // SDL places the picture, not the frame; the frame's left and top come before it.
+    const int x = usable.x + frame.x + std::max(0, (usable.w - frame.w - windowedWidth) / 2);
+    const int y = usable.y + frame.y + std::max(0, (usable.h - frame.h - windowedHeight) / 2);
+    SDL_SetWindowPosition(window.get(), x, y);
+}
+
 }  // namespace
 
 SDL_Window* GameWindow() { return window.get(); }
+
+void WindowFrameMayHaveChanged() {
+    if (!window || FullScreen() || (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_MAXIMIZED)) return;
+    // A size the player chose (or the window manager) stays theirs.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.get(), &w, &h);
+    if (w != windowedWidth || h != windowedHeight) return;
+    LearnFrame();
+    if (frame.x != fittedFrame.x || frame.y != fittedFrame.y || frame.w != fittedFrame.w ||
+        frame.h != fittedFrame.h)
+        FitWindowToScreen(true);
+}
 
 bool SoftwareRendering() { return softwareRenderer; }
 
@@ -106,17 +154,17 @@ void SetWindowIcon(const uint32_t* argb, int size) {
 bool CreateGameWindow(const char* title, bool windowed) {
     if (!videoStarted) return false;
     if (window) return true;
-    SDL_Rect usable{0, 0, 0, 0};
-    const int scale =
-        SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1280 && usable.h >= 960 ? 2 : 1;
-    windowedWidth = kPictureWidth * scale;
-    windowedHeight = kPictureHeight * scale;
+    // The frame is known only once the window manager has framed the window: the first size
+    // allows for none, and the window is fitted again when the frame is learnt.
+    frame = SDL_Rect{0, 0, 0, 0};
+    FitWindowToScreen(false);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (!windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window.reset(SDL_CreateWindow(Utf8Text(title).c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, windowedWidth, windowedHeight, flags));
     if (!window) return false;
     SDL_SetWindowMinimumSize(window.get(), kPictureWidth / 2, kPictureHeight / 2);
+    WindowFrameMayHaveChanged();
     // Always on: only name entry acts on characters.
     SDL_StartTextInput();
     return true;
@@ -140,7 +188,8 @@ void ToggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (full) {
         SDL_SetWindowFullscreen(window.get(), 0);
-        SDL_SetWindowSize(window.get(), windowedWidth, windowedHeight);
+        LearnFrame();
+        FitWindowToScreen(true);
     } else {
         SDL_SetWindowFullscreen(window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     }

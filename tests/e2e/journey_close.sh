@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The window closed: during a game (the close button's message, and SIGTERM, which SDL turns
-# into the same quit event) the program saves and ends, and the game's score is not entered;
+# The window closed: during a game (the close button's message, and SIGTERM, which the game
+# turns into the same quit) the program saves and ends, and the game's score is not entered;
 # during a key capture the half-captured key gets its old value back before the save.
 source "$(dirname "$0")/lib.sh"
 e2e_begin close
@@ -12,6 +12,14 @@ close_game() {
   case $1 in
     button) "$CLOSE_TOOL" "$WIN" ;;
     term) kill -TERM "$GAME_PID" ;;
+  esac
+}
+
+# After its normal way out a game closed by SIGTERM ends by that signal, as the shell sees it.
+closed_status() {
+  case $1 in
+    term) echo 143 ;;
+    *) echo 0 ;;
   esac
 }
 
@@ -28,7 +36,7 @@ for how in button term; do
   to_game_and_hop
   close_game $how
   wait_exit 15
-  [ "$GAME_STATUS" -eq 0 ] || fail "closing during a game ($how) ended with status $GAME_STATUS"
+  [ "$GAME_STATUS" -eq "$(closed_status $how)" ] || fail "closing during a game ($how) ended with status $GAME_STATUS"
   dump_settings "$SETTINGS_FILE"
   expect_setting HighscoreScore0 0 # no highscore entry after a close
   expect_setting HighscoreName0 ..........
@@ -48,7 +56,7 @@ for how in button term; do
   snap capturing-right
   close_game $how
   wait_exit 15
-  [ "$GAME_STATUS" -eq 0 ] || fail "closing during a capture ($how) ended with status $GAME_STATUS"
+  [ "$GAME_STATUS" -eq "$(closed_status $how)" ] || fail "closing during a capture ($how) ended with status $GAME_STATUS"
   dump_settings "$SETTINGS_FILE"
   expect_setting KeyLeft 65
   expect_setting KeyRight 39 # restored, not the waiting marker 254

@@ -64,10 +64,12 @@ TEST(Folders, TheProgramFolderEndsAfterTheLastSlashOfTheWholePath) {
     EXPECT_EQ(shell::FolderOfPath(longFolder + "marivo"), longFolder);
 }
 
-TEST(Folders, TheSecondFolderFallsBackToTheProgramFolder) {
+TEST(Folders, TheSecondFolderIsTheSystemsAnswerHoweverLong) {
     const std::string program = "/opt/vantrel/";
-    EXPECT_EQ(shell::SecondFolder("", program), program);
-    EXPECT_EQ(shell::SecondFolder("/" + std::string(255, 'x'), program), program);
+    EXPECT_EQ(shell::SecondFolder("", program), program);  // no answer: the program folder
+    const std::string deep = "/home/" + std::string(300, 'x');
+    EXPECT_EQ(shell::SecondFolder(deep, program), deep + "/");
+    EXPECT_EQ(shell::SecondFolder(deep + "/", program), deep + "/");
     const std::string just255 = "/" + std::string(253, 'x') + "/";
     EXPECT_EQ(shell::SecondFolder(just255, program), just255);
     EXPECT_EQ(shell::SecondFolder("/home/u/.local/share/vm", program), "/home/u/.local/share/vm/");
@@ -148,7 +150,7 @@ TEST(CommandLine, OptionsAreHelpVersionOrAnError) {
     }
     const std::string usage = shell::UsageText();
     for (const char* word : {"WINDOW", "NOMOUSE", "DODEBUG", "INTEGER", "--help", "--version",
-                             "F1", "vantrel-marivolant/"})
+                             "F1", "vantrel-marivolant/", "wird abgelehnt (Status 2)"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 

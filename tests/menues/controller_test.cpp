@@ -496,6 +496,40 @@ TEST_F(Menus, MouseSelectsWhatItPointsAtAndClicks) {
     EXPECT_EQ(Last().selected, 1);
 }
 
+// A tap, a pen or some remote desktops give a move and a press in the same instant: the press
+// selects the entry under it, whatever waits, unless it is a quit.
+TEST_F(Menus, AMoveAndAPressInOneInstantSelectTheEntryUnderThem) {
+    const auto tap = [](std::function<void()> before, int x, int y) {
+        return Do([before, x, y] {
+            before();
+            MoveTo(x, y)();
+            Click()();
+        });
+    };
+    const auto nothing = [] {};
+    const int onSettings = 177 + 50, onStart = 177 + 10;  // the main menu's entries 2 and 0
+    struct Case {
+        const char* what;
+        Steps steps;
+        std::vector<int16_t> pages;
+    };
+    const Case cases[] = {
+        {"after resting on another entry", {MoveTo(320, onStart), tap(nothing, 320, onSettings)},
+         {PageMain, PageSettings}},
+        {"a menu key waiting", {tap(Key(VkDown), 320, onSettings)}, {PageMain, PageSettings}},
+        {"beside the entries, after resting on one", {MoveTo(320, onStart), tap(nothing, 250, onSettings)},
+         {PageMain}},
+        {"a quit waiting", {tap(Command(shell::CmdQuit), 320, onSettings)}, {PageMain}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetMenuState();
+        script = Script{};
+        EXPECT_EQ(Run(c.steps), 1);  // the script's end or the quit
+        EXPECT_EQ(Pages(), c.pages);
+    }
+}
+
 TEST_F(Menus, OverlappingBandsGoToTheLowerEntry) {
     Steps steps = {Do([] {
                        menues::ItemRects[1] = {0, 639, 0};            // overlaps entry 0 at the top

@@ -125,6 +125,7 @@ TEST(LayoutTest, FullScreenFillsWithWholeMultiplesWhereTheyFill) {
         {640, 480, false, {0, 0, 640, 480, 1, true}},
         {1920, 1200, false, {320, 120, 1280, 960, 2, true}},   // 4/5 of the height: kept
         {1920, 1080, false, {320, 60, 1280, 960, 2, true}},
+        {1920, 1280, false, {107, 0, 1706, 1280, 2, false}},   // 2x would cover 3/4: too little
         {1280, 1024, false, {0, 32, 1280, 960, 2, true}},
         {2560, 1440, false, {320, 0, 1920, 1440, 3, true}},
         {1024, 768, false, {0, 0, 1024, 768, 1, false}},       // 1x would leave 62 %
@@ -144,6 +145,29 @@ TEST(LayoutTest, FullScreenFillsWithWholeMultiplesWhereTheyFill) {
         EXPECT_EQ(l.prescale, c.expected.prescale) << c.w << "x" << c.h;
         EXPECT_EQ(l.whole, c.expected.whole) << c.w << "x" << c.h;
     }
+}
+
+// The window mode's whole multiple: picture and frame inside the usable area, whole.
+TEST(LayoutTest, TheWindowFitsTheUsableAreaWithItsFrame) {
+    struct Case {
+        const char* what;
+        int usableW, usableH, frameW, frameH, scale;
+    };
+    const Case cases[] = {
+        {"1280 x 1024, a 20-pixel panel, a thin frame", 1280, 1004, 2, 24, 1},
+        {"1280 x 1024 without a window manager", 1280, 1024, 0, 0, 2},
+        {"the frame just fits", 1282, 984, 2, 24, 2},
+        {"one pixel short", 1281, 984, 2, 24, 1},
+        {"1920 x 1080, a top bar", 1920, 1053, 0, 37, 2},
+        {"1366 x 768, a 40-pixel panel", 1366, 728, 2, 30, 1},
+        {"2560 x 1440, a 48-pixel panel", 2560, 1392, 2, 30, 2},
+        {"3840 x 2160, a 48-pixel panel", 3840, 2112, 2, 30, 4},
+        {"smaller than one picture", 800, 450, 2, 24, 1},
+        {"nothing known", 0, 0, 0, 0, 1},
+        {"nonsense", -5, 1000000, -3, -3, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::WindowedScale(c.usableW, c.usableH, c.frameW, c.frameH), c.scale) << c.what;
 }
 
 TEST(LayoutTest, PointerPositionsMapOntoThePicture) {
@@ -373,6 +397,40 @@ TEST_F(PresentedGame, FullScreenFillsTheDummyDisplay) {
     for (int x = l.x; x < l.x + l.w; ++x) lit += pixels[static_cast<size_t>(l.y + l.h / 2) * w + x] != 0;
     EXPECT_GT(lit, l.w / 2);
     CheckPresented("full screen");
+}
+
+// Changes presented while the window's framebuffer was unavailable are already in the shadow
+// copy: the next present shows them, with changes of its own or with none.
+TEST(PresenterTest, ChangesThatFoundNoOutputAreShownByTheNextPresent) {
+    ASSERT_TRUE(platform::InitVideo());
+    ASSERT_TRUE(platform::CreateGameWindow("Vantrel Marivolant", true));
+    ASSERT_TRUE(platform::OpenPresenter());
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadWindowPixels(shown, w, h)) << "the framebuffer path is tested";
+    std::vector<uint16_t> picture(640 * 480, 0x1234);
+    const auto fill = [&picture](const Rect& r, uint16_t colour) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) picture[static_cast<size_t>(y) * 640 + x] = colour;
+    };
+    const Rect whole{0, 0, 640, 480}, lost{16, 16, 112, 96}, later{320, 320, 336, 336};
+    for (const bool laterChanges : {true, false}) {
+        SCOPED_TRACE(laterChanges ? "a present with changes" : "a present without changes");
+        fill(whole, 0x1234);
+        platform::PresentChanges(picture.data(), 640, &whole, 1, false);
+        fill(lost, laterChanges ? 0xF800 : 0x001F);
+        platform::WithholdOutput(true);
+        platform::PresentChanges(picture.data(), 640, &lost, 1, false);
+        platform::WithholdOutput(false);
+        if (laterChanges) fill(later, 0x07E0);
+        platform::PresentChanges(picture.data(), 640, &later, laterChanges ? 1 : 0, false);
+        ASSERT_TRUE(platform::ReadShownPicture(shown));
+        int stale = 0;
+        for (size_t i = 0; i < shown.size(); ++i) stale += shown[i] != Xrgb(picture[i]);
+        EXPECT_EQ(stale, 0);
+    }
+    platform::DestroyGameWindow();
+    platform::ShutdownVideo();
 }
 
 class PresentedMenus : public menues_test::MenuDisplay {

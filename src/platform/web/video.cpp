@@ -462,8 +462,11 @@ void YieldThread() { Sleep(0); }
 // ---- Desktop services ----
 
 void ShowMessageBox(const char* title, const char* text) {
-    const std::string body = MessageText(text);
-    const std::string caption = MessageText(title);
+    ShowMessageBoxUtf8(MessageText(title).c_str(), MessageText(text).c_str());
+}
+
+void ShowMessageBoxUtf8(const char* title, const char* text) {
+    const std::string caption = title ? title : "", body = text ? text : "";
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
     vm_show_message(caption.c_str(), body.c_str());
     // As a desktop message box does, the program waits until the player has read it.
@@ -480,6 +483,9 @@ bool OpenUrl(const std::string& url) {
     }
     return vm_open_url(address.c_str()) != 0;
 }
+
+// The page's answer comes at once: nothing fails later.
+bool TakeFailedUrl(std::string&) { return false; }
 
 // The page writes the packs into this folder before the program starts.
 std::string ExecutablePath() { return "/marivo/marivo"; }
