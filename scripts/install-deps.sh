@@ -30,6 +30,12 @@ test_packages=(
   openbox fluxbox
   # the game on a headless Wayland compositor: screenshots, keys, another user
   sway grim wtype
+  # the system volume and the sound under real sound servers with a null sink: PulseAudio,
+  # and PipeWire's pulse server beside it (pipewire-alsa cannot be installed with PulseAudio;
+  # ALSA reaches either through the pulse plugin); a session bus for PipeWire's session
+  # manager; recording and measuring the sink's output under load
+  pulseaudio pulseaudio-utils libasound2-plugins pipewire pipewire-pulse wireplumber
+  dbus-daemon sox stress-ng
   # the Debian package and its checks (dpkg-shlibdeps, lintian, desktop entry, metainfo)
   dpkg-dev file lintian desktop-file-utils appstream
   # the browser build and its headless run

@@ -95,12 +95,12 @@ int RunProgram(int argc, char** argv) {
     shell::DebugMode = 0;
     routs::RedrawHandler = routs::NoRedraw;
 
-    // Both before SDL starts its threads: the watcher is a fork of this process, and SDL
-    // leaves the signals alone once they have a handler.
+    // Before SDL starts its threads: SDL leaves the signals alone once they have a handler,
+    // and the watcher is a fork of this process, which takes the note's folder along.
     platform::CatchQuitSignals();
-    platform::StartVolumeWatcher();
-
     shell::FindFolders();
+    platform::SetVolumeNoteFolder(platform::UserDataFolder());
+    platform::StartVolumeWatcher();
 
     // SDL's video starts this early so that the pack messages can show a box.
     platform::InitVideo();
@@ -132,12 +132,12 @@ int RunProgram(int argc, char** argv) {
     // the volume back before it ends the program.
     platform::DeferStartUpSignals();
     soundfx::OpenMasterVolume();
-    // A first start (or a rejected file) must not make the whole desktop louder: "Gesamt"
-    // begins at the system's present level, rounded down to a step.
-    uint16_t left = 0, right = 65535;  // a mono control leaves `right` as it is
-    if (shell::SettingsMissing == 1 && soundfx::GetMasterVolume(left, right)) {
-        shell::SettingsRecord.MasterVolume =
-            soundfx::VolumeStepAtOrBelow(left < right ? left : right);
+    // A first start (or a rejected file) keeps the desktop about as loud as the player left
+    // it: "Gesamt" begins at the step nearest the player's level (the louder channel, as a
+    // desktop's volume slider shows it), and a quiet desktop is never made silent.
+    uint16_t left = 0, right = 0;  // a mono control leaves `right` as it is
+    if (shell::SettingsMissing == 1 && soundfx::GetPlayerMasterVolume(left, right)) {
+        shell::SettingsRecord.MasterVolume = soundfx::VolumeStepNearest(left > right ? left : right);
     }
     const uint16_t master = soundfx::VolumeStepToMixer(shell::SettingsRecord.MasterVolume);
     soundfx::SetMasterVolume(master, master);

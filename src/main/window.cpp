@@ -19,6 +19,7 @@
 #include "routs/picpack.h"
 #include "soundfx/sound.h"
 #include "soundfx/soundpack.h"
+#include "soundfx/volume.h"
 
 #ifdef VM_WINDOW_ICON
 namespace {
@@ -241,6 +242,7 @@ int32_t GameWindowProc(uint32_t message, uint32_t wParam, uint32_t lParam) {
 void AppActivated() {
     if (StartupComplete != 1 || AppActive == 1) return;
     SetTitles();
+    soundfx::ReclaimMasterVolume();
     if (routs::DisplayReady) {
         soundfx::InitSoundDevice();
         if (InGame != 0) soundfx::StartSeaLoop();
@@ -257,6 +259,7 @@ void AppDeactivated() {
     SetTitles();
     AppActive = 0;
     soundfx::ReleaseSoundDevice();
+    soundfx::YieldMasterVolume();  // the background plays nothing: the player's level is back
     platform::SleepMs(DeactivationWaitMs);
 }
 

@@ -12,8 +12,10 @@ namespace platform {
 // (11025, 22050, 44100), and 16 bits is what the packs hold, so nothing is lost.
 constexpr int kAudioRate = 44100;
 constexpr int kAudioChannels = 2;
-// Frames per device period (about 11.6 ms).
-constexpr int kAudioPeriodFrames = 512;
+// Frames per device period: 26.1 ms. SDL asks a sound server for one period of buffered
+// audio, and a server's guidance is 25 ms or more to stay fed when the machine is busy; 512
+// frames (11.6 ms) broke up under load. A hop still follows its key within about 40 ms.
+constexpr int kAudioPeriodFrames = 1152;
 // Voice slots: ten effect channels, the sea loop and room to spare.
 constexpr int kMaxVoices = 16;
 // Gains are fixed-point with 16 fraction bits: 65536 is 1.0.

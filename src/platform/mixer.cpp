@@ -2,6 +2,8 @@
 // attach at once; nothing is printed, the caller falls back to its own output gain.
 #include "platform/mixer.h"
 
+#include "platform/volume_note.h"
+
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <initializer_list>
+#include <string>
 
 namespace platform {
 
@@ -19,17 +22,20 @@ namespace {
 
 snd_mixer_t* MixerHandle = nullptr;      // the simple mixer of card "default", or none
 snd_mixer_elem_t* MasterElem = nullptr;  // its "Master" element
-long RawMin = 0;                         // the element's playback volume range
-long RawMax = 0;
-bool MonoElem = false;                     // one channel only
+bool MonoElem = false;                   // one channel only
 const SystemVolumeOps* TestOps = nullptr;  // a control installed by a test, or none
 int WatcherSocket = -1;  // our end of the connection to the volume watcher, or none
 pid_t WatcherPid = -1;   // the watcher process
 int OpenChannels = 0;    // channels of the open control, 0 while closed
+long RangeMin = 0;       // its raw range, in which everything below compares and is noted
+long RangeMax = 0;
+OwnVolume Own;           // what we wrote into the mixer and the player's level under it
+int NoteFd = -1;         // the note of the player's level, open with the control, or none
+std::string NoteFolder;  // the per-user data folder that keeps the note, or none
 
 void QuietErrorHandler(const char*, int, const char*, int, const char*, ...) {}
 
-bool AlsaOpen(int& channels) {
+bool AlsaOpen(int& channels, long& min, long& max) {
     SilenceAlsaErrors();
     if (MixerHandle != nullptr) return false;
     snd_mixer_t* handle = nullptr;
@@ -54,46 +60,33 @@ bool AlsaOpen(int& channels) {
     }
     MixerHandle = handle;
     MasterElem = elem;
-    RawMin = lo;
-    RawMax = hi;
+    min = lo;
+    max = hi;
     MonoElem = snd_mixer_selem_is_playback_mono(elem) != 0;
     channels = MonoElem ? 1 : 2;
     return true;
 }
 
-bool AlsaRead(uint16_t& left, uint16_t& right) {
+bool AlsaRead(long& left, long& right) {
     if (MasterElem == nullptr) return false;
     // Take in what other programs changed since the last look.
     snd_mixer_handle_events(MixerHandle);
-    long raw = 0;
     const snd_mixer_selem_channel_id_t first =
         MonoElem ? SND_MIXER_SCHN_MONO : SND_MIXER_SCHN_FRONT_LEFT;
-    if (snd_mixer_selem_get_playback_volume(MasterElem, first, &raw) < 0) return false;
-    left = ScaleToMixer(raw, RawMin, RawMax);
-    if (!MonoElem) {
-        if (snd_mixer_selem_get_playback_volume(MasterElem, SND_MIXER_SCHN_FRONT_RIGHT, &raw) < 0) {
-            return false;
-        }
-        right = ScaleToMixer(raw, RawMin, RawMax);
-    }
-    return true;
+    if (snd_mixer_selem_get_playback_volume(MasterElem, first, &left) < 0) return false;
+    return MonoElem ||
+           snd_mixer_selem_get_playback_volume(MasterElem, SND_MIXER_SCHN_FRONT_RIGHT, &right) >= 0;
 }
 
-bool AlsaWrite(uint16_t left, uint16_t right) {
+bool AlsaWrite(long left, long right) {
     if (MasterElem == nullptr) return false;
-    if (MonoElem) {
-        return snd_mixer_selem_set_playback_volume(MasterElem, SND_MIXER_SCHN_MONO,
-                                                   ScaleFromMixer(left, RawMin, RawMax)) >= 0;
-    }
-    bool ok = snd_mixer_selem_set_playback_volume(MasterElem, SND_MIXER_SCHN_FRONT_LEFT,
-                                                  ScaleFromMixer(left, RawMin, RawMax)) >= 0;
+    if (MonoElem) return snd_mixer_selem_set_playback_volume(MasterElem, SND_MIXER_SCHN_MONO, left) >= 0;
+    bool ok = snd_mixer_selem_set_playback_volume(MasterElem, SND_MIXER_SCHN_FRONT_LEFT, left) >= 0;
     // Every further channel (surround lines) follows the second value.
     for (int c = SND_MIXER_SCHN_FRONT_RIGHT; c <= SND_MIXER_SCHN_LAST; ++c) {
         const auto channel = static_cast<snd_mixer_selem_channel_id_t>(c);
         if (!snd_mixer_selem_has_playback_channel(MasterElem, channel)) continue;
-        ok = snd_mixer_selem_set_playback_volume(MasterElem, channel,
-                                                 ScaleFromMixer(right, RawMin, RawMax)) >= 0 &&
-             ok;
+        ok = snd_mixer_selem_set_playback_volume(MasterElem, channel, right) >= 0 && ok;
     }
     return ok;
 }
@@ -102,7 +95,6 @@ void AlsaClose() {
     if (MixerHandle != nullptr) snd_mixer_close(MixerHandle);
     MixerHandle = nullptr;
     MasterElem = nullptr;
-    RawMin = RawMax = 0;
     MonoElem = false;
 }
 
@@ -112,37 +104,89 @@ const SystemVolumeOps& Ops() {
     return TestOps != nullptr ? *TestOps : kAlsaOps;
 }
 
+// What the mixer holds, as the rules compare it; a mono control counts its value twice.
+bool ReadBoth(int channels, VolumePair& now) {
+    if (!Ops().read(now.c[0], now.c[1])) return false;
+    if (channels == 1) now.c[1] = now.c[0];
+    return true;
+}
+
+// A value of the 16-bit scale in the control's own steps, and back.
+VolumePair RawOf(int channels, uint16_t left, uint16_t right) {
+    VolumePair raw{{ScaleFromMixer(left, RangeMin, RangeMax), ScaleFromMixer(right, RangeMin, RangeMax)}};
+    if (channels == 1) raw.c[1] = raw.c[0];
+    return raw;
+}
+
+void Scaled(VolumePair raw, uint16_t& left, uint16_t& right) {
+    left = ScaleToMixer(raw.c[0], RangeMin, RangeMax);
+    if (OpenChannels == 2) right = ScaleToMixer(raw.c[1], RangeMin, RangeMax);
+}
+
+// The last holder's end, for the game and for its watcher alike: where the mixer still holds
+// a game's level, the player's goes back, and the note is cleared. While another copy holds
+// the mixer, its level stays and so does the note.
+void GiveBack(int channels, OwnVolume& own, int noteFd) {
+    LockVolumeNote(noteFd, true);
+    const VolumeNote note = ReadVolumeNote(noteFd);
+    if (!OthersHoldVolume(noteFd)) {
+        VolumePair now, back;
+        if (ReadBoth(channels, now) && LevelToRestore(now, own, note, back))
+            Ops().write(back.c[0], back.c[1]);
+        WriteVolumeNote(noteFd, VolumeNote{});
+    }
+    own.held = false;
+    LockVolumeNote(noteFd, false);
+}
+
 // ---- The volume watcher ----
 
-// What the watcher hears: the volume found at an opening, a value we set (as read back), a
-// close. Each message is five bytes: the kind and two 16-bit values.
-constexpr char kOpened = 'O', kSet = 'S', kClosed = 'C';
-constexpr size_t kMessageSize = 5;
+// What the watcher hears: our whole knowledge of the mixer after each change, before the
+// mixer is written and after. Each message is 26 bytes: the kind, the held flag and six
+// 32-bit values in the control's own steps (saved, last, pending).
+constexpr char kState = 'V';
+constexpr size_t kMessageSize = 26;
 
-void TellWatcher(char kind, uint16_t left, uint16_t right) {
+void TellWatcher(const OwnVolume& own) {
     if (WatcherSocket < 0) return;
-    const unsigned char m[kMessageSize] = {
-        static_cast<unsigned char>(kind), static_cast<unsigned char>(left & 0xFF),
-        static_cast<unsigned char>(left >> 8), static_cast<unsigned char>(right & 0xFF),
-        static_cast<unsigned char>(right >> 8)};
+    unsigned char m[kMessageSize] = {static_cast<unsigned char>(kState),
+                                     static_cast<unsigned char>(own.held ? 1 : 0)};
+    const VolumePair pairs[3] = {own.saved, own.last, own.pending};
+    size_t at = 2;
+    for (const VolumePair& p : pairs) {
+        for (const long v : p.c) {
+            const auto u = static_cast<uint32_t>(v);
+            for (int b = 0; b < 4; ++b) m[at++] = static_cast<unsigned char>(u >> (8 * b));
+        }
+    }
     // Never blocks and never raises SIGPIPE: a watcher that is gone costs us nothing.
     while (::send(WatcherSocket, m, kMessageSize, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
            errno == EINTR) {
     }
 }
 
-// Reads the control as the watcher compares it; a mono control counts both values alike.
-bool ReadBoth(int channels, uint16_t& left, uint16_t& right) {
-    if (!Ops().read(left, right)) return false;
-    if (channels == 1) right = left;
-    return true;
+OwnVolume DecodeState(const unsigned char* m) {
+    OwnVolume own;
+    own.held = m[1] != 0;
+    VolumePair* pairs[3] = {&own.saved, &own.last, &own.pending};
+    size_t at = 2;
+    for (VolumePair* p : pairs) {
+        for (long& v : p->c) {
+            uint32_t u = 0;
+            for (int b = 0; b < 4; ++b) u |= static_cast<uint32_t>(m[at++]) << (8 * b);
+            v = static_cast<int32_t>(u);
+        }
+    }
+    return own;
 }
 
-// The watcher's whole life: follow the messages until the connection closes, then put the
-// volume back if we left it changed and nobody touched it since.
+// The watcher's whole life: follow the messages until the connection closes, then give the
+// player's level back if the game still held the mixer.
 [[noreturn]] void RunWatcher(int fd) {
-    // Quiet and detached from what the game held: no terminal, no files, no folder. The
-    // signals a terminal or a script sends to the whole group must not end it before its job.
+    // A session of its own: a kill of the game's whole process group, or a terminal's
+    // signals to it, must not take the watcher along before its job. Quiet and detached from
+    // what the game held: no terminal, no files, no folder.
+    ::setsid();
     for (const int sig : {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU})
         ::signal(sig, SIG_IGN);
     const int null = ::open("/dev/null", O_RDWR);
@@ -155,8 +199,7 @@ bool ReadBoth(int channels, uint16_t& left, uint16_t& right) {
         // Staying in the game's folder only keeps it busy; nothing else depends on it.
     }
 
-    bool watching = false;  // the control is open and the game has not closed it
-    uint16_t saved[2] = {0, 0}, last[2] = {0, 0};
+    OwnVolume own;
     unsigned char m[kMessageSize];
     size_t have = 0;
     for (;;) {
@@ -166,26 +209,15 @@ bool ReadBoth(int channels, uint16_t& left, uint16_t& right) {
         have += static_cast<size_t>(n);
         if (have < kMessageSize) continue;
         have = 0;
-        const uint16_t left = static_cast<uint16_t>(m[1] | (m[2] << 8));
-        const uint16_t right = static_cast<uint16_t>(m[3] | (m[4] << 8));
-        if (m[0] == kOpened) {
-            watching = true;
-            saved[0] = last[0] = left;
-            saved[1] = last[1] = right;
-        } else if (m[0] == kSet) {
-            last[0] = left;
-            last[1] = right;
-        } else if (m[0] == kClosed) {
-            watching = false;
-        }
+        if (m[0] == kState) own = DecodeState(m);
     }
-    if (watching && (last[0] != saved[0] || last[1] != saved[1])) {
+    if (own.held) {
         int channels = 0;
-        if (Ops().open(channels)) {
-            uint16_t now[2] = {0, 0};
-            // Only our own value is undone: a player who changed the mixer keeps the change.
-            if (ReadBoth(channels, now[0], now[1]) && now[0] == last[0] && now[1] == last[1])
-                Ops().write(saved[0], saved[1]);
+        long min = 0, max = 0;
+        if (Ops().open(channels, min, max)) {
+            int noteFd = OpenVolumeNote(NoteFolder);
+            GiveBack(channels, own, noteFd);
+            CloseVolumeNote(noteFd);
             Ops().close();
         }
     }
@@ -193,6 +225,10 @@ bool ReadBoth(int channels, uint16_t& left, uint16_t& right) {
 }
 
 }  // namespace
+
+void SetVolumeNoteFolder(const std::string& folder) {
+    NoteFolder = folder;
+}
 
 bool StartVolumeWatcher() {
     if (WatcherSocket >= 0) return true;
@@ -248,26 +284,99 @@ long ScaleFromMixer(uint16_t value, long min, long max) {
 }
 
 bool OpenSystemVolume(int& channels) {
-    if (!Ops().open(channels)) return false;
+    long min = 0, max = 0;
+    if (!Ops().open(channels, min, max)) return false;
     OpenChannels = channels;
-    uint16_t left = 0, right = 0;
-    if (ReadBoth(channels, left, right)) TellWatcher(kOpened, left, right);
+    RangeMin = min;
+    RangeMax = max;
+    Own = OwnVolume{};
+    NoteFd = OpenVolumeNote(NoteFolder);
+    // A note with nobody holding the mixer: every copy that wrote it ended without giving
+    // back, its watcher too (a kill of everything, a power cut of the session). Where the
+    // mixer still holds their level, the player's comes back first.
+    LockVolumeNote(NoteFd, true);
+    const VolumeNote note = ReadVolumeNote(NoteFd);
+    if (note.present && !OthersHoldVolume(NoteFd)) {
+        VolumePair now, back;
+        if (ReadBoth(channels, now) && LevelToRestore(now, OwnVolume{}, note, back))
+            Ops().write(back.c[0], back.c[1]);
+        WriteVolumeNote(NoteFd, VolumeNote{});
+    }
+    LockVolumeNote(NoteFd, false);
     return true;
 }
+
 bool ReadSystemVolume(uint16_t& left, uint16_t& right) {
-    return Ops().read(left, right);
-}
-bool WriteSystemVolume(uint16_t left, uint16_t right) {
-    if (!Ops().write(left, right)) return false;
-    // The watcher compares with what the control holds now, in the control's own steps.
-    uint16_t nowLeft = left, nowRight = right;
-    if (!ReadBoth(OpenChannels, nowLeft, nowRight) && OpenChannels == 1) nowRight = nowLeft;
-    TellWatcher(kSet, nowLeft, nowRight);
+    VolumePair now;
+    if (OpenChannels == 0 || !ReadBoth(OpenChannels, now)) return false;
+    Scaled(now, left, right);
     return true;
 }
+
+bool PlayerSystemVolume(uint16_t& left, uint16_t& right) {
+    if (OpenChannels == 0) return false;
+    LockVolumeNote(NoteFd, true);
+    VolumePair now;
+    const bool ok = ReadBoth(OpenChannels, now);
+    const VolumePair player = PlayerLevel(now, Own, ReadVolumeNote(NoteFd));
+    LockVolumeNote(NoteFd, false);
+    if (ok) Scaled(player, left, right);
+    return ok;
+}
+
+bool WriteSystemVolume(uint16_t left, uint16_t right) {
+    if (OpenChannels == 0) return false;
+    LockVolumeNote(NoteFd, true);
+    VolumePair now;
+    if (!ReadBoth(OpenChannels, now)) {
+        LockVolumeNote(NoteFd, false);
+        return false;
+    }
+    // What the player has in each channel now, noted before the mixer changes, and told to
+    // the watcher, so that a kill at any point finds the level to put back. Everything is
+    // kept in the control's own steps, so that it comes back exactly.
+    VolumeNote note;
+    note.present = true;
+    note.saved = PlayerLevel(now, Own, ReadVolumeNote(NoteFd));
+    note.set = RawOf(OpenChannels, left, right);
+    note.was = now;
+    WriteVolumeNote(NoteFd, note);
+    if (!Own.held) Own.last = now;
+    Own.held = true;
+    Own.saved = note.saved;
+    Own.pending = note.set;
+    TellWatcher(Own);
+    MarkHoldingVolume(NoteFd, true);
+    const bool ok = Ops().write(note.set.c[0], note.set.c[1]);
+    VolumePair after = note.set;
+    if (ok && ReadBoth(OpenChannels, after) && after != note.set) {
+        // A control that keeps coarser steps than it reports: compare with what it holds.
+        note.set = after;
+        WriteVolumeNote(NoteFd, note);
+    }
+    if (ok) Own.last = Own.pending = after;
+    TellWatcher(Own);
+    LockVolumeNote(NoteFd, false);
+    return ok;
+}
+
+void GiveBackSystemVolume() {
+    if (OpenChannels == 0 || !Own.held) return;
+    GiveBack(OpenChannels, Own, NoteFd);
+    TellWatcher(Own);
+    MarkHoldingVolume(NoteFd, false);
+}
+
+bool HoldsSystemVolume() {
+    return OpenChannels != 0 && Own.held;
+}
+
 void CloseSystemVolume() {
-    if (OpenChannels != 0) TellWatcher(kClosed, 0, 0);
+    GiveBackSystemVolume();
     OpenChannels = 0;
+    RangeMin = RangeMax = 0;
+    Own = OwnVolume{};
+    CloseVolumeNote(NoteFd);
     Ops().close();
 }
 

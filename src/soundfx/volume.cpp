@@ -2,6 +2,7 @@
 // module's finaliser that puts the system volume back on every way out of the program.
 #include "soundfx/volume.h"
 
+#include "core/settings.h"
 #include "platform/audio.h"
 #include "platform/mixer.h"
 #include "soundfx/sound.h"
@@ -14,6 +15,7 @@ uint16_t SavedMasterVolume = 65535;
 namespace {
 
 int ControlChannels = 0;  // 1 or 2 while the system control is open
+bool Yielded = false;     // in the background, the player's level given back
 
 // A mixer value 0..65535 as our own output gain (65535 is unity).
 int32_t OutputGainOf(uint16_t value) {
@@ -47,7 +49,17 @@ bool OpenMasterVolume() {
     platform::SetOutputGain(platform::kUnityGain, platform::kUnityGain);
     uint16_t left = 0;
     uint16_t right = 0;
-    if (GetMasterVolume(left, right)) SavedMasterVolume = left;
+    if (GetPlayerMasterVolume(left, right)) SavedMasterVolume = left;
+    return true;
+}
+
+bool GetPlayerMasterVolume(uint16_t& left, uint16_t& right) {
+    if (MasterVolumeControl == 0) return false;
+    uint16_t first = 0;
+    uint16_t second = 0;
+    if (!platform::PlayerSystemVolume(first, second)) return false;
+    left = first;
+    if (ControlChannels == 2) right = second;
     return true;
 }
 
@@ -76,13 +88,26 @@ bool SetMasterVolume(uint16_t left, uint16_t right) {
     return platform::WriteSystemVolume(first, second);
 }
 
+void YieldMasterVolume() {
+    if (MasterVolumeControl == 0 || !platform::HoldsSystemVolume()) return;
+    platform::GiveBackSystemVolume();
+    Yielded = true;
+}
+
+void ReclaimMasterVolume() {
+    if (MasterVolumeControl == 0 || !Yielded) return;
+    Yielded = false;
+    const uint16_t m = VolumeStepToMixer(shell::SettingsRecord.MasterVolume);
+    SetMasterVolume(m, m);
+}
+
 void CloseMasterVolume() {
-    if (MasterVolumeControl == 1) {
-        SetMasterVolume(SavedMasterVolume, SavedMasterVolume);
-        platform::CloseSystemVolume();
-    }
+    // Each channel as the player had it, and only where the mixer still holds our value:
+    // a player who turned the desktop's volume during the game keeps that level.
+    if (MasterVolumeControl == 1) platform::CloseSystemVolume();
     MasterVolumeControl = 0;
     ControlChannels = 0;
+    Yielded = false;
 }
 
 void SetEffectsVolume(int32_t attenuation) {

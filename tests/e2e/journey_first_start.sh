@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A first start (no settings file) never makes the system louder: "Gesamt" begins at the
-# system's level rounded down to a step, and the level is back after the quit. Without a
+# A first start (no settings file) keeps the system about as loud as it was: "Gesamt" begins
+# at the step nearest the system's level, and the level is back after the quit. Without a
 # system control the first step stays at full, as before.
 source "$(dirname "$0")/lib.sh"
 e2e_begin first_start
@@ -11,8 +11,8 @@ log "-- the system at 40 %"
 rm -f "$SETTINGS_FILE"
 set_mixer 26214
 wayout_start
-# Step 4 would be 26217, three above the system's level: step 3 it is.
-[ "$(mixer)" = "19664 19664" ] || fail "a first start at 26214 set the mixer to '$(mixer)', not step 3"
+# Step 4 (26217) is three above the system's level, step 3 6550 below: step 4 it is.
+[ "$(mixer)" = "26217 26217" ] || fail "a first start at 26214 set the mixer to '$(mixer)', not step 4"
 
 # The game's one helper, the volume watcher, holds nothing of the game's: no terminal, no
 # file, no folder; only its connection to the game.
@@ -26,12 +26,12 @@ quit_from_main_menu
 # The game collects its helper at the end: nothing is left, not even a finished process.
 ! kill -0 "$watcher" 2>/dev/null || fail "the watcher outlived the game ($(grep State /proc/"$watcher"/status))"
 dump_settings "$SETTINGS_FILE"
-expect_setting MasterVolume 3
+expect_setting MasterVolume 4
 
 log "-- the next start keeps the stored step"
 set_mixer 60000
 wayout_start
-[ "$(mixer)" = "19664 19664" ] || fail "the stored step 3 gave '$(mixer)'"
+[ "$(mixer)" = "26217 26217" ] || fail "the stored step 4 gave '$(mixer)'"
 quit_from_main_menu
 [ "$(mixer)" = "60000 60000" ] || fail "the mixer holds '$(mixer)' after the quit"
 

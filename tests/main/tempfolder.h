@@ -14,8 +14,9 @@
 
 namespace test {
 
-inline int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-    ::chmod(path, 0700);
+inline int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
+    // chmod follows a link: a test's link to /dev/null would make the device root's alone.
+    if (type != FTW_SL && type != FTW_SLN) ::chmod(path, 0700);
     return ::remove(path);
 }
 

@@ -1,8 +1,12 @@
 /* A stand-in for ALSA's simple mixer, loaded with LD_PRELOAD: one stereo "Master" element
  * whose two values (0..65535) live in the file named by VM_STANDIN_MIXER, as "left right".
  * The value outlives the program, so a test can set the system level before a start and
- * read it after any end, SIGKILL included. Without the variable there is no card. */
+ * read it after any end, SIGKILL included. Without the variable there is no card.
+ * VM_STANDIN_DIE_AFTER_WRITE names a trigger file: the first process to write the right
+ * channel (the last of a stereo write) while it exists removes it and is killed at once,
+ * between its write and whatever it meant to do next. */
 #include <alsa/asoundlib.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -150,5 +154,9 @@ int snd_mixer_selem_set_playback_volume(snd_mixer_elem_t* elem, snd_mixer_selem_
         v[1] = value;
     else
         return -22;
-    return WriteValues(v) == 0 ? 0 : -5;
+    if (WriteValues(v) != 0) return -5;
+    const char* trigger = getenv("VM_STANDIN_DIE_AFTER_WRITE");
+    if (c == SND_MIXER_SCHN_FRONT_RIGHT && trigger && *trigger && unlink(trigger) == 0)
+        raise(SIGKILL);
+    return 0;
 }
