@@ -435,6 +435,32 @@ void PageFrame() {
     }
 }
 
+// Frames from the next one on that would show the same picture while nothing arrives: -1 for
+// as long as it takes, 0 when the next frame has to run.
+int QuietFrames() {
+    // In the background the display's wait for the next message already sleeps.
+    if (!AppActive || PendingCommand != 0 || !FrameWouldRepeat()) return 0;
+    switch (CurrentPage) {
+        case PageSound:
+            // These rows play their sample again as soon as it has ended, which only a look
+            // at every frame tells.
+            return SelectedItem == 0 || SelectedItem == 2 ? 0 : -1;
+        case PageHighscores:
+            // The name cursor is shown on 16 of every 26 frames.
+            if (!NameEntryActive) return -1;
+            return CursorBlink < 16 ? 16 - CursorBlink : 26 - CursorBlink;
+        default: return -1;
+    }
+}
+
+// Lets the frames that show nothing new go by asleep, and does for each what it would have
+// done: the page's own frame (a blink counts on) after an empty message pump.
+void Rest() {
+    const int quiet = QuietFrames();
+    if (quiet == 0) return;
+    for (int passed = MenuRest(quiet); passed > 0; --passed) PageFrame();
+}
+
 // Runs the page until it is left; false when the window was closed meanwhile.
 bool PageLoop() {
     leaving = false;
@@ -448,6 +474,8 @@ bool PageLoop() {
             LastCommand = PendingCommand;
             PendingCommand = 0;
             HandleCommand(LastCommand);
+        } else {
+            Rest();
         }
     }
     return true;

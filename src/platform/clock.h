@@ -26,6 +26,11 @@ inline bool KeepCadence(uint64_t& last, uint64_t interval) {
     last = deadline;
     return true;
 }
+// Whole cadence steps after `last` that end before `now`: a frame loop polling right after
+// each step takes what arrived at `now` at the step after these.
+inline uint64_t StepsBefore(uint64_t last, uint64_t interval, uint64_t now) {
+    return now > last ? (now - last - 1) / interval : 0;
+}
 // Gives the rest of the time slice to others.
 void YieldThread();
 

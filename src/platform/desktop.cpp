@@ -108,6 +108,8 @@ bool CollectOpeners() {
     return failed;
 }
 
+bool OpenersRunning() { return !openers.empty(); }
+
 bool TakeFailedUrl(std::string& url) {
     if (failedUrls.empty()) return false;
     url = failedUrls.front();

@@ -215,6 +215,7 @@ void AxisSampling::Build(int source, int target) {
         }
     }
     identity = source == target;
+    repeat = target % source == 0 ? target / source : 0;
 }
 
 void ConvertRgb565Row(const uint16_t* from, uint32_t* to, int count) {
@@ -230,6 +231,24 @@ int scaledRowOf[2] = {-1, -1};        // the picture row each holds (-1: none)
 void ScaleRow(const uint32_t* row, const AxisSampling& horizontal, int x0, int x1, uint32_t* out) {
     if (horizontal.identity) {
         std::memcpy(out + x0, row + x0, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+        return;
+    }
+    // Whole multiples repeat each pixel: no table to look up per output pixel (at 2x full
+    // screen the look-ups had been a fifth of a game's cost).
+    if (horizontal.repeat == 2) {
+        int dx = x0;
+        if (dx & 1) out[dx] = row[dx >> 1], ++dx;
+        for (; dx + 1 < x1; dx += 2) out[dx] = out[dx + 1] = row[dx >> 1];
+        if (dx < x1) out[dx] = row[dx >> 1];
+        return;
+    }
+    if (horizontal.repeat > 2) {
+        const int n = horizontal.repeat;
+        for (int dx = x0; dx < x1;) {
+            const uint32_t p = row[dx / n];
+            const int end = std::min(x1, (dx / n + 1) * n);
+            while (dx < end) out[dx++] = p;
+        }
         return;
     }
     const int32_t* firstX = horizontal.first.data();

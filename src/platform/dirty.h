@@ -69,6 +69,7 @@ struct AxisSampling {
     std::vector<uint16_t> weight;        // per output pixel: share of `second`, 0..256
     std::vector<int32_t> lowest, highest;  // per picture pixel: output pixels it reaches
     bool identity = false;               // one output pixel per picture pixel
+    int repeat = 0;                      // a whole multiple: output pixels per picture pixel
     void Build(int source, int target);
 };
 

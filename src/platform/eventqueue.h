@@ -28,6 +28,7 @@ class EventQueue {
     }
 
     void Clear() { events_.clear(); }
+    bool Empty() const { return events_.empty(); }
 
   private:
     std::deque<Event> events_;

@@ -4,9 +4,15 @@
 #include "platform/events.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 
+#include "platform/clock.h"
 #include "platform/eventqueue.h"
 #include "platform/gamepad.h"
 #include "platform/keymap.h"
@@ -21,8 +27,59 @@ namespace platform {
 
 namespace {
 
+// A signal wakes no SDL wait; the waker below ends the wait, and this look is the net where
+// it could not start (and the look for a running opener's end).
+constexpr int kSignalLookMs = 50;
+constexpr int kSignalLookWithWakerMs = 1000;
 bool eventsStarted = false;  // SDL's events are up with the video
 EventQueue pending;          // translated events not yet taken
+int wakePipe[2] = {-1, -1};  // the signal handler writes to [1]; the waker reads [0]
+SDL_Thread* waker = nullptr; // turns each byte into an SDL event, which ends any wait
+Uint32 wakeEvent = 0;        // the event it pushes (translates to nothing)
+
+int Waker(void*) {
+    char bytes[16];
+    for (;;) {
+        const ssize_t n = read(wakePipe[0], bytes, sizeof bytes);
+        if (n == 0) return 0;  // the write end closed: the events stop
+        if (n < 0 && errno != EINTR) return 0;
+        if (n > 0) {
+            SDL_Event e{};
+            e.type = wakeEvent;
+            SDL_PushEvent(&e);
+        }
+    }
+}
+
+void StartWaker() {
+    wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent == static_cast<Uint32>(-1) || pipe2(wakePipe, O_CLOEXEC) != 0) return;
+    fcntl(wakePipe[1], F_SETFL, O_NONBLOCK);  // a full pipe never blocks the handler
+    // The thread must not take the signals itself: its read would only restart.
+    sigset_t quit, old;
+    sigemptyset(&quit);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&quit, sig);
+    pthread_sigmask(SIG_BLOCK, &quit, &old);
+    waker = SDL_CreateThread(Waker, "VMSignalWaker", nullptr);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (waker) {
+        SetQuitSignalWakeFd(wakePipe[1]);
+        return;
+    }
+    close(wakePipe[0]);
+    close(wakePipe[1]);
+    wakePipe[0] = wakePipe[1] = -1;
+}
+
+void StopWaker() {
+    if (!waker) return;
+    SetQuitSignalWakeFd(-1);
+    close(wakePipe[1]);
+    SDL_WaitThread(waker, nullptr);
+    close(wakePipe[0]);
+    wakePipe[0] = wakePipe[1] = -1;
+    waker = nullptr;
+}
 
 int32_t LayoutKeycode(int scancode) {
     return SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
@@ -73,6 +130,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& w) {
 }
 
 void Translate(const SDL_Event& e) {
+    if (wakeEvent != 0 && e.type == wakeEvent) return;  // only ends a wait
     switch (e.type) {
         case SDL_KEYDOWN: TranslateKey(e.key, true); break;
         case SDL_KEYUP: TranslateKey(e.key, false); break;
@@ -115,6 +173,7 @@ void Translate(const SDL_Event& e) {
 void StartEvents() {
     eventsStarted = true;
     BuildLayoutKeys(LayoutKeycode);
+    StartWaker();
     // Without controller support the game is still played with the keyboard.
     StartGamepads();
 }
@@ -122,6 +181,7 @@ void StartEvents() {
 void StopEvents() {
     if (!eventsStarted) return;
     StopGamepads();
+    StopWaker();
     pending.Clear();
     eventsStarted = false;
 }
@@ -140,16 +200,43 @@ bool PollEvent(Event& event) {
 }
 
 bool WaitEvent(Event& event) {
-    constexpr int kSignalLookMs = 50;  // a signal wakes no SDL wait: look for one this often
     for (;;) {
         if (TakeQuitSignal()) pending.Push(EventKind::Close);
         if (CollectOpeners()) pending.Push(EventKind::OpenFailed);
         if (pending.Take(event)) return true;
         if (!eventsStarted || SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, kSignalLookMs)) Translate(e);
+        if (SDL_WaitEventTimeout(&e, waker ? kSignalLookWithWakerMs : kSignalLookMs)) Translate(e);
     }
 }
+
+bool WaitForEventUntil(uint64_t deadlineMicros) {
+    for (;;) {
+        if (TakeQuitSignal()) pending.Push(EventKind::Close);
+        if (CollectOpeners()) pending.Push(EventKind::OpenFailed);
+        if (!pending.Empty()) return true;
+        const uint64_t now = Microseconds();
+        if (now >= deadlineMicros) return false;
+        // Rounded up: waking before the deadline would only mean a second wait.
+        const uint64_t left = (deadlineMicros - now + 999) / 1000;
+        // An opener's end wakes nothing either.
+        const int look = waker && !OpenersRunning() ? kSignalLookWithWakerMs : kSignalLookMs;
+        const int ms = left < static_cast<uint64_t>(look) ? static_cast<int>(left) : look;
+        if (!eventsStarted || SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+            SleepMs(static_cast<uint32_t>(ms));
+            continue;
+        }
+        SDL_Event e;
+        // Anything SDL reports ends the wait, also what translates to nothing: the caller
+        // looks again and rests anew.
+        if (SDL_WaitEventTimeout(&e, ms)) {
+            Translate(e);
+            return true;
+        }
+    }
+}
+
+bool EventWaitSleeps() { return !eventsStarted || SDL_NumJoysticks() <= 0; }
 
 void EnableTextInput(bool enable) {
     if (!eventsStarted) return;

@@ -2,6 +2,8 @@
 // picture coordinates for the pointer, merged controller buttons.
 #pragma once
 
+#include <cstdint>
+
 namespace platform {
 
 enum class EventKind {
@@ -38,6 +40,11 @@ struct Event {
 bool PollEvent(Event& event);
 // Waits for the next event (sleeps); false on error.
 bool WaitEvent(Event& event);
+// Sleeps until an event is pending (true) or Microseconds() reaches the deadline (false).
+bool WaitForEventUntil(uint64_t deadlineMicros);
+// False where events can only be polled (SDL with a controller open looks every millisecond),
+// so a long wait would cost more than frames at 60 Hz.
+bool EventWaitSleeps();
 // Starts or stops text input (character events).
 void EnableTextInput(bool enable);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "platform/sdlwindow.h"
 
 namespace platform {
@@ -291,6 +292,22 @@ void PresentChanges(const uint16_t* pixels, int pitch, const Rect* changed, int 
         if (quickPresents >= 5) vsyncPaces = false;
         lastPresentMicros = now;
     }
+}
+
+int RestFrames(int frames) {
+    if (frames == 0 || !PresenterOpen() || !EventWaitSleeps()) return 0;
+    // A late frame restarts the cadence at its present; resting from a past step would count
+    // frames that were never due.
+    if (Microseconds() >= lastPresentMicros + kFrameMicros) return 0;
+    const uint64_t limit = frames < 0 ? UINT64_MAX : lastPresentMicros + frames * kFrameMicros;
+    uint64_t passed = frames < 0 ? 0 : static_cast<uint64_t>(frames);
+    if (WaitForEventUntil(limit)) {
+        passed = StepsBefore(lastPresentMicros, kFrameMicros, Microseconds());
+        if (frames > 0 && passed > static_cast<uint64_t>(frames)) passed = frames;
+    }
+    // Each frame let go by counts as a present of the same picture.
+    lastPresentMicros += passed * kFrameMicros;
+    return static_cast<int>(passed);
 }
 
 void SetWholeMultipleScaling(bool on) {

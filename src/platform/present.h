@@ -18,6 +18,12 @@ void ClosePresenter();
 // refresh, or keeps 60 Hz where there is none; otherwise it shows at once (game frames,
 // progressive reveals). After a resize, expose or reset the backend shows everything itself.
 void PresentChanges(const uint16_t* pixels, int pitch, const Rect* changed, int count, bool paced);
+// Lets up to `frames` paced frames go by without presenting (the window keeps the picture it
+// shows), asleep until an event is pending; frames < 0: no limit. Answers how many went by:
+// the frames before the one at which a frame loop polling after each present would take the
+// event, or all of them. 0 at once where frames cannot be let go by asleep (no presenter, a
+// late frame, a controller open), so the caller runs its next frame as before.
+int RestFrames(int frames);
 // True: only whole multiples of the picture (the INTEGER switch); false: the picture fills
 // the largest 4:3 area where whole multiples would leave a wide border.
 void SetWholeMultipleScaling(bool on);

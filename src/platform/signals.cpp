@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <new>
 
 namespace platform {
@@ -30,6 +31,7 @@ volatile sig_atomic_t quitSignal = 0;     // the signal that asked to quit, or 0
 volatile sig_atomic_t quitTaken = 0;      // the request was handed to the pump
 volatile sig_atomic_t holding = 0;        // a repeat waits
 volatile sig_atomic_t heldSignal = 0;     // the repeat that waits, or 0
+volatile sig_atomic_t wakeFd = -1;        // written to on every signal, to end a sleeping wait
 bool installed = false;                   // the handlers are in place
 
 // A note that waits for the player (SDL's box, which SDL shows from a fork of ours, or a
@@ -70,6 +72,12 @@ void InForkedChild() {
 
 void OnQuitSignal(int sig) {
     if (phase == kStarting) EndBySignal(sig);
+    if (wakeFd >= 0) {
+        const int saved = errno;
+        const char byte = 1;
+        static_cast<void>(!write(wakeFd, &byte, 1));
+        errno = saved;
+    }
     if (phase == kDeferring) {
         if (startUpSignal == 0) {
             startUpSignal = sig;
@@ -170,6 +178,10 @@ bool EnterMainLoop() {
     if (phase == kDeferring && startUpSignal != 0) return false;
     phase = kRunning;
     return true;
+}
+
+void SetQuitSignalWakeFd(int fd) {
+    wakeFd = fd;
 }
 
 bool TakeQuitSignal() {

@@ -20,6 +20,9 @@ int StartUpSignal();
 // The main loop begins: from now on the first signal asks to quit. False when a signal came
 // during the deferred start-up (StartUpSignal() names it); the loop must not begin then.
 bool EnterMainLoop();
+// A descriptor the handler writes one byte to on every caught signal, so that a thread
+// asleep in a read can wake the event wait (no SDL wait wakes for a signal); -1: none.
+void SetQuitSignalWakeFd(int fd);
 // True once for the signal that asked the program to quit; the pump asks on every poll.
 bool TakeQuitSignal();
 // The signal that asked the program to quit, or 0. Signals of other kinds that come after it

@@ -18,5 +18,7 @@ bool EndedWell(pid_t pid);
 // Collects the openers of OpenUrl that have ended (the event pump calls it); true when one of
 // them failed since the last call.
 bool CollectOpeners();
+// True while an opener of OpenUrl has not been collected: waits look for its end often.
+bool OpenersRunning();
 
 }  // namespace platform

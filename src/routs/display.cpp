@@ -299,4 +299,19 @@ void ShowPrimaryNow() {
     ShowUnshown(false);
 }
 
+void ShowPrimaryNow(const std::vector<platform::Rect>& rects) {
+    if (!PrimarySurface || !BackBuffer) return;
+    // The flip still learns of everything the locks marked; the window only of these.
+    FlipPending.Add(BackBuffer->changes);
+    FlipPending.Add(PrimarySurface->changes);
+    BackBuffer->changes.Clear();
+    PrimarySurface->changes.Clear();
+    Unshown.Rects(ChangedRects);
+    Unshown.Clear();
+    ChangedRects.insert(ChangedRects.end(), rects.begin(), rects.end());
+    if (PresenterOpen)
+        platform::PresentChanges(PrimarySurface->pixels.data(), PrimarySurface->pitch,
+                                 ChangedRects.data(), static_cast<int>(ChangedRects.size()), false);
+}
+
 }  // namespace routs

@@ -45,6 +45,7 @@ class Menus : public MenuDisplay {
         menues::MenuShowHelp = [] { ++HelpShown; };
         soundfx::OnEffectRequested = [](int16_t n) { Effects.push_back(n); };
         menues::MenuMessagePump = ScriptedPump;
+        menues::MenuRest = ScriptedRest;
         CurrentScript = &script;
         // A silent second of sea, so the sea loop can really start and stop.
         soundfx::SampleMemory[34].assign(22050 * 2, 0);
@@ -631,15 +632,17 @@ TEST_F(Menus, InactiveProgramLeavesCommandsPending) {
     EXPECT_EQ(Last().selected, 1);  // handled once the program was back in front
 }
 
-// Frames at rest are not composed again; what the player sees must not change by that, over
-// slides, pointer moves, a blinking name cursor, typing and a lost display.
+// Frames at rest are not composed again, and those that show nothing new go by asleep; what
+// the player sees must not change by either, frame by frame, over slides, pointer moves, a
+// blinking name cursor, typing, the sound rows and a lost display.
 class RestingMenus : public Menus {
   protected:
     RestingMenus() { software_ = 1; }
 
     struct Session {
-        std::vector<uint64_t> frames;  // a hash of the primary surface at every pump
-        int untouched = 0;             // pumps that found no surface written since the last
+        std::vector<uint64_t> frames;  // a hash of the primary surface at every frame
+        int untouched = 0;             // frames that found no surface written since the last
+        long rested = 0, rests = 0;    // frames let go by asleep, and in how many rests
         std::vector<uint16_t> last;
     };
 
@@ -663,11 +666,14 @@ class RestingMenus : public Menus {
             out.untouched += now == writes;
             writes = now;
         };
-        const Steps rest(30, Do([] {}));
+        const Steps rest(30, Idle());
         Steps steps = rest;                                // the name cursor blinks
         for (char c : std::string("Ina")) steps.push_back(Type(static_cast<uint8_t>(c)));
         steps = steps + rest + Steps{Key(VkReturn)} + rest + Steps{Key(VkReturn)} + rest;
         steps = steps + PathTo(PageSettings) + rest + Steps{Key(VkEscape)} + rest;
+        // The sound rows: "Gesamt" and "Effekte" look for their sample's end every frame.
+        steps = steps + PathTo(PageSound) + rest + Steps{Key(VkDown)} + rest;
+        steps = steps + Steps{Key(VkDown)} + rest + Steps{Key(VkEscape), Key(VkEscape)} + rest;
         steps = steps + Steps{MoveTo(300, 200)} + rest + Steps{MoveTo(301, 203)} + rest;
         steps = steps + Steps{MoveTo(-5, 470)} + rest + Steps{Key(VkDown)} + rest;
         steps = steps + Steps{Do([] { platform::MarkAllSurfacesLost(); })} + rest;
@@ -675,24 +681,32 @@ class RestingMenus : public Menus {
         Run(steps, true);
         menues::ReuseUnchangedFrames = true;
         out.last = routs::PrimarySurface->pixels;
+        out.rested = script.rested;
+        out.rests = script.rests;
         return out;
     }
 };
 
 TEST_F(RestingMenus, SkippedFramesShowTheSamePictures) {
     const Session composed = Play(false);
+    const std::vector<int16_t> composedEffects = Effects;
     const Session reused = Play(true);
-    EXPECT_EQ(Pages(), (std::vector<int16_t>{PageHighscores, PageMain, PageSettings, PageMain}));
-    ASSERT_GT(composed.frames.size(), 300u);
+    EXPECT_EQ(Pages(), (std::vector<int16_t>{PageHighscores, PageMain, PageSettings, PageMain,
+                                             PageSettings, PageSound, PageSettings, PageMain}));
+    ASSERT_GT(composed.frames.size(), 400u);
     ASSERT_EQ(reused.frames.size(), composed.frames.size());
     size_t differing = 0;
     for (size_t i = 0; i < composed.frames.size(); ++i)
         differing += reused.frames[i] != composed.frames[i];
     EXPECT_EQ(differing, 0u);
     EXPECT_EQ(reused.last, composed.last);
+    EXPECT_EQ(Effects, composedEffects);  // the sound rows' samples, in the same frames' order
     // The shortcut did engage at rest, and composing every frame never leaves the count alone.
     EXPECT_EQ(composed.untouched, 0);
     EXPECT_GT(reused.untouched, 200);
+    // Most idle frames went by asleep; composing every frame never rests.
+    EXPECT_EQ(composed.rested, 0);
+    EXPECT_GT(reused.rested, 300);
 }
 
 }  // namespace

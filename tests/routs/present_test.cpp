@@ -10,6 +10,7 @@
 #include "game/screen_fixture.h"
 #include "main/window.h"
 #include "menues/menues_fixture.h"
+#include "platform/clock.h"
 #include "platform/dirty.h"
 #include "platform/events.h"
 #include "platform/present.h"
@@ -234,13 +235,13 @@ TEST(LayoutTest, ScaledAreasEqualPixelByPixelBlending) {
         }
         return out;
     };
-    for (const int w : {1024, 1280, 800, 320}) {
+    for (const int w : {1024, 1280, 1920, 800, 320}) {
         const int h = w * 3 / 4;
         platform::AxisSampling sx, sy;
         sx.Build(640, w);
         sy.Build(480, h);
         std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0xDEAD);
-        const Rect areas[] = {{0, 0, w, h}, {3, 5, 70, 41}, {w - 17, h - 9, w, h}};
+        const Rect areas[] = {{0, 0, w, h}, {3, 5, 70, 41}, {4, 2, 37, 30}, {w - 17, h - 9, w, h}};
         for (const Rect& a : areas) {
             platform::ScaleArea(picture.data(), sx, sy, a.left, a.right, a.top, a.bottom, out.data(), w);
             int wrong = 0;
@@ -255,6 +256,15 @@ TEST(LayoutTest, ScaledAreasEqualPixelByPixelBlending) {
             ASSERT_EQ(wrong, 0) << w << " area at " << a.left << "," << a.top;
         }
     }
+}
+
+// A frame loop that polls right after each cadence step takes an event at the first step at or
+// after its arrival; a rest lets only the steps before that one go by.
+TEST(CadenceTest, StepsBeforeAnArrival) {
+    struct Row {
+        uint64_t now, steps;
+    } const rows[] = {{900, 0}, {1000, 0}, {1001, 0}, {1100, 0}, {1101, 1}, {1300, 2}, {1301, 3}};
+    for (const Row& r : rows) EXPECT_EQ(platform::StepsBefore(1000, 100, r.now), r.steps) << r.now;
 }
 
 // ---- The real presenter ----
@@ -435,6 +445,33 @@ protected:
     }
 };
 
+// A reveal sends only the rows it revealed; at each of its shows, in every order, the window
+// still holds exactly the primary surface, and a loss in the middle shows it whole.
+TEST_F(PresentedMenus, EveryShowOfARevealHoldsThePrimary) {
+    for (const bool whole : {true, false}) {
+        for (uint8_t variant = 0; variant < 5; ++variant) {
+            const std::string where = "variant " + std::to_string(variant) + (whole ? "" : " 1024");
+            if (!whole) platform::ToggleFullscreen();
+            routs::CopyPicture(routs::BackBuffer, 0, 0, 640, 480, shell::maingame.title, 0, 0);
+            routs::PresentFrame();
+            routs::CopyPicture(routs::BackBuffer, 0, 0, 640, 480, shell::maingame.title1, 0, 0);
+            static int shows;
+            shows = 0;
+            routs::TransitionProgress = [](int k) {
+                if (k == 101) platform::MarkAllSurfacesLost();
+                if (k % 4 != 0) return;
+                CheckPresented("step " + std::to_string(k), false);
+                ++shows;
+            };
+            routs::ScreenTransition(variant);
+            routs::TransitionProgress = nullptr;
+            EXPECT_EQ(shows, 64) << where;
+            if (!whole) platform::ToggleFullscreen();
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
 TEST_F(PresentedMenus, EveryFrameOfSlidesAndTransitionsIsShownWhole) {
     menues::CurrentPage = menues::PageMain;
     menues::PanelWidth = 200;
@@ -469,6 +506,17 @@ TEST_F(PresentedMenus, EveryFrameOfSlidesAndTransitionsIsShownWhole) {
     // At rest nothing is converted or sent again, and what is shown stays right.
     for (int i = 0; i < 5; ++i) menues::ComposeMenuFrame();
     CheckPresented("at rest");
+    // With nothing arriving a rest lets all its frames go by (none when it starts late, as on
+    // a loaded machine), and the window still shows the picture.
+    int whole = 0;
+    for (int i = 0; i < 6 && whole == 0; ++i) {
+        menues::ComposeMenuFrame();
+        const int passed = platform::RestFrames(3);
+        ASSERT_TRUE(passed == 0 || passed == 3) << passed;
+        whole += passed == 3;
+    }
+    EXPECT_EQ(whole, 1);
+    CheckPresented("after a rest");
 }
 
 }  // namespace

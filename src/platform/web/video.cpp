@@ -416,6 +416,9 @@ void PaceToRefresh() {
     if (!KeepCadence(lastPresentMicros, kFrameMicros)) Sleep(0);
 }
 
+// The page keeps its 60 Hz frames: the browser's turn to paint comes with each.
+int RestFrames(int) { return 0; }
+
 void PresentChanges(const uint16_t* pixels, int pitch, const Rect* changed, int count,
                     bool paced) {
     if (!presenterOpen || !pixels || pitch < web::kPictureWidth) return;
