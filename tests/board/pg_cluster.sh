@@ -22,6 +22,8 @@ case "$mode" in
     as_owner test -w /dev/null ||
       { echo "pg_cluster: /dev/null is not writable for the server's user ($(stat -c %A /dev/null))" >&2; exit 3; }
     dir=$(mktemp -d "${TMPDIR:-/tmp}/board-pg.XXXXXX")
+    # A start that fails leaves no folder behind.
+    trap 'if [ ! -s "$state" ]; then rm -rf "$dir"; fi' EXIT
     chmod 0755 "$dir"
     mkdir "$dir/data" "$dir/run"
     if [ "$(id -u)" -eq 0 ]; then chown nobody:nogroup "$dir/data" "$dir/run"; fi
