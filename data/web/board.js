@@ -9,16 +9,24 @@
   var $ = function (id) { return document.getElementById(id); };
   var root = new URL("./", location.href);  // the board serves the game at its root
 
-  // Whether a board served this page; asked once, and of the board only where the page's own
-  // folder says it is one (a static host would log a missing address as an error).
-  var isBoard = fetch(root, { method: "HEAD", cache: "no-store" })
-    .then(function (r) {
-      if (!r.ok || r.headers.get("X-Marivo-Board") !== "api/v1") return null;
-      return fetch(new URL("api/v1/", root), { headers: { Accept: "application/json" } });
-    })
-    .then(function (r) { return r && r.ok ? r.json() : null; })
-    .then(function (info) { return !!info && info.service === "marivo-board"; })
-    .catch(function () { return false; });
+  // Whether a board served this page; asked once, and only when a name entry ends (a visit
+  // that only plays asks the network nothing, so the page plays offline as it is), and of the
+  // board only where the page's own folder says it is one (a static host would log a missing
+  // address as an error).
+  var boardAnswer = null;
+  function isBoard() {
+    if (!boardAnswer) {
+      boardAnswer = fetch(root, { method: "HEAD", cache: "no-store" })
+        .then(function (r) {
+          if (!r.ok || r.headers.get("X-Marivo-Board") !== "api/v1") return null;
+          return fetch(new URL("api/v1/", root), { headers: { Accept: "application/json" } });
+        })
+        .then(function (r) { return r && r.ok ? r.json() : null; })
+        .then(function (info) { return !!info && info.service === "marivo-board"; })
+        .catch(function () { return false; });
+    }
+    return boardAnswer;
+  }
 
   // ---- The offer after a name entry ----
 
@@ -108,7 +116,7 @@
   }, true);
 
   Module.onHighscoreEntered = function (row, name, recording) {
-    isBoard.then(function (yes) {
+    isBoard().then(function (yes) {
       if (!yes) return;
       var bytes;
       try { bytes = Module.FS.readFile(recording); } catch (e) { return; }
