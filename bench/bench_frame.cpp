@@ -16,7 +16,7 @@
 #include "game/session.h"
 #include "game/update.h"
 #include "game/world.h"
-#include "platform/video.h"
+#include "platform/clock.h"
 #include "routs/display.h"
 #include "routs/effects.h"
 #include "routs/picpack.h"

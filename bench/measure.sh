@@ -10,6 +10,7 @@
 #   start-up      first present and first picture, stamped by the preloaded probe, from the
 #                 moment launch_timed exec'd the game
 #   menu idle     10 s in the main menu: utime+stime from /proc/PID/stat
+#   sea           10 s in the sound page on its "Meer" row, at rest with the sea loop playing
 #   ready         10 s in a new game before the first move (the "Steuertasten" hint)
 #   paused        10 s after P (after a first hop)
 #   playing       10 s of hops (keys held 50 ms with xdotool, Right/Up/Right...); the script
@@ -216,6 +217,18 @@ run_once() {
         echo "picture_extent $(convert "$RUN/idle.png" -bordercolor black -border 1 -trim -format '%wx%h' info: 2>/dev/null)" \
             >>"$RUN/figures.txt"
     fi
+    # The sound page's "Meer" row: a menu at rest with the sea loop playing.
+    press Down; press Down; press Return
+    sleep 2.5
+    press Down; press Down; press Return
+    sleep 2.5
+    press Down
+    sleep 1
+    cpu_window sea
+    press Escape
+    sleep 2.5
+    press Escape
+    sleep 2.5
     press Return
     sleep 2  # the game screen's reveal
     cpu_window ready
@@ -301,6 +314,7 @@ rows = [
     ("peak_kb", "peak memory VmHWM, MB", "< 60"),
     ("gl_child_hwm_kb", "  OpenGL probe child's own peak, MB", ""),
     ("cpu_idle_pct", "CPU in the main menu, % of a core", "< 5"),
+    ("cpu_sea_pct", "CPU in the sound page at rest, the sea loop playing, %", ""),
     ("cpu_ready_pct", "CPU in a game, Ready (before the first move), %", "< 15"),
     ("cpu_play_pct", "CPU while playing, %", "< 15"),
     ("cpu_pause_pct", "CPU in a game, paused, %", ""),

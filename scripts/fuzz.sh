@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds the three file-reader fuzz targets with clang in build-fuzz/ and runs each for a bounded
+# Builds the four file-reader fuzz targets with clang in build-fuzz/ and runs each for a bounded
 # time (FUZZ_SECONDS, default 30) from the committed seeds. New inputs and findings go to a
 # temporary folder; the run fails, and keeps that folder, when any target finds a fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-30}"
-targets=(settings picpack soundpack)
+# board_request: the highscore board's requests, from the parser to the rules and the store.
+targets=(settings picpack soundpack recording board_request)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_FUZZ=ON \
-  -DVM_BUILD_TESTS=OFF -DVM_BUILD_BENCH=OFF \
+  -DVM_BUILD_TESTS=OFF -DVM_BUILD_BENCH=OFF -DVM_BUILD_BOARD=ON \
   -DCMAKE_PROJECT_INCLUDE="$PWD/tests/fuzz/hook.cmake" >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzzers
 

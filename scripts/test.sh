@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds everything and runs the whole test suite: unit, integration
 # and end-to-end tests, then the same suite under the address and undefined-behaviour
-# sanitizers, a bounded fuzzing run of the three file readers, and the browser build with its
-# journey in headless Chromium.
+# sanitizers, a bounded fuzzing run of the file readers and the board's request handling, the
+# browser build with its journeys in headless Chromium and Firefox ESR, and the highscore
+# board's browser journey on the page it serves.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The suite depends on nothing of the caller's locale: typing umlauts with xdotool needs UTF-8.
@@ -15,3 +16,4 @@ ctest --test-dir build-test --output-on-failure -j"$(nproc)"
 ./scripts/sanitize.sh
 ./scripts/fuzz.sh
 ./scripts/web.sh test
+python3 tests/board/journey_board.py build-test/marivo-board build-web/site

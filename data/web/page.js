@@ -6,6 +6,9 @@
   var packs = ["marivo.gfx", "marivo.snd"];
   var programFolder = "/marivo";
   var $ = function (id) { return document.getElementById(id); };
+  // The page's words for what keeps the game from starting (failures.js).
+  var failures = window.VantrelFailures;
+  if (failures && failures.stopped) return;
 
   var runtimeReady = false;
   var packData = null;
@@ -16,6 +19,7 @@
     messageOpen: false,
     onRuntimeInitialized: function () { runtimeReady = true; start(); }
   };
+  if (failures) failures.prepare(Module);
 
   // ---- Messages of the program, shown over the picture ----
 
@@ -33,11 +37,13 @@
     $("message-ok").blur();
   }
   $("message-ok").addEventListener("click", closeMessage);
-  // While a message is open its keys are its own; Enter, Space or Escape close it.
+  // While a message is open its keys are its own; Enter, Space or Escape close it. The
+  // browser keeps its reload, its developer tools and its shortcuts.
   window.addEventListener("keydown", function (event) {
     if (!Module.messageOpen) return;
     if (event.key === "Enter" || event.key === " " || event.key === "Escape") closeMessage();
-    event.preventDefault();
+    var browsers = event.key === "F5" || event.key === "F12" || event.ctrlKey || event.metaKey;
+    if (!browsers) event.preventDefault();
     event.stopImmediatePropagation();
   }, true);
   window.addEventListener("keyup", function (event) {
@@ -71,6 +77,12 @@
 
   // Fetches every pack, reading the bodies piece by piece for the bar. A pack that cannot be
   // fetched is left out: the program then reports it as a missing file would be reported.
+  function listedSize(name) {
+    var files = window.VantrelSite ? window.VantrelSite.files : [];
+    for (var i = 0; i < files.length; ++i) if (files[i].name === name) return files[i].size || 0;
+    return 0;
+  }
+
   function fetchPacks() {
     var sizes = packs.map(function () { return 0; });
     var got = packs.map(function () { return 0; });
@@ -82,7 +94,9 @@
     return Promise.all(packs.map(function (name, i) {
       return fetch(name).then(function (response) {
         if (!response.ok) throw new Error(name + ": " + response.status);
-        sizes[i] = Number(response.headers.get("Content-Length")) || 0;
+        // A compressed answer's length is not the file's: the build's list knows that.
+        sizes[i] = listedSize(name) ||
+          (response.headers.get("Content-Encoding") ? 0 : Number(response.headers.get("Content-Length")) || 0);
         if (!response.body || !response.body.getReader) {
           return response.arrayBuffer().then(function (b) { return new Uint8Array(b); });
         }
@@ -120,19 +134,34 @@
     // browser keeps.
     FS.chmod(programFolder, 365 /* 0555 */);
     $("loading").hidden = true;
+    // Other scripts of the page may prepare the start (board.js: a recording to watch).
+    (Module.beforeMain || []).forEach(function (prepare) { prepare(FS); });
     Module.callMain([]);
   }
 
-  fetchPacks().then(function (data) {
-    packData = data;
-    start();
-  });
+  // A new version waiting in the service worker takes over before anything loads (offline.js).
+  (window.VantrelOffline ? window.VantrelOffline.ready : Promise.resolve()).then(function () {
+    // The packs, and whatever the page's other scripts (all run by DOMContentLoaded) wait for
+    // before the program starts.
+    function load() {
+      Promise.all([fetchPacks()].concat(Module.startSteps || [])).then(function (got) {
+        packData = got[0];
+        start();
+      });
+    }
+    if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", load);
+    else load();
 
-  var script = document.createElement("script");
-  script.src = "marivo.js";
-  script.onerror = function () {
-    $("loading").hidden = true;
-    Module.showMessage("Fehler!", "Das Spiel konnte nicht geladen werden.");
-  };
-  document.body.appendChild(script);
+    var script = document.createElement("script");
+    script.src = "marivo.js";
+    script.onerror = function () {
+      if (failures) {
+        failures.programMissing();
+        return;
+      }
+      $("loading").hidden = true;
+      Module.showMessage("Fehler!", "Das Spiel konnte nicht geladen werden.");
+    };
+    document.body.appendChild(script);
+  });
 })();

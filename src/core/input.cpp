@@ -19,6 +19,7 @@ uint8_t KeyBeforeBinding = 0;
 uint8_t BindingCancelled = 0;
 uint16_t HeldKeysUnread = 0;
 uint16_t HeldKeysLetGo = 0;
+uint8_t WatchingReplay = 0;
 
 void ResetInputState() {
     PendingCommand = 0;
@@ -26,6 +27,7 @@ void ResetInputState() {
     HeldKeys = 0;
     HeldKeysUnread = 0;
     HeldKeysLetGo = 0;
+    WatchingReplay = 0;
     Paused = 0;
     InGame = 0;
     AppActive = 0;

@@ -43,6 +43,7 @@ extern uint8_t KeyBeforeBinding;  // that slot's value before the capture began
 extern uint8_t BindingCancelled;  // 1 when Escape ended a capture
 extern uint16_t HeldKeysUnread;   // direction bits pressed since the last game frame
 extern uint16_t HeldKeysLetGo;    // of those, the ones already released again
+extern uint8_t WatchingReplay;    // 1 while a recorded game plays on the game screen
 
 // Posts a command for the active loop. A pending quit is never overwritten: a menu key or a
 // pointer move in the same frame used to replace it, and the program ran on.

@@ -97,12 +97,21 @@ void SetDefaultSettings();
 void ScrambleSettings(uint8_t* buffer, size_t length);
 void DescrambleSettings(uint8_t* buffer, size_t length);
 
-// Reads and checks one file into the live record; true when it was valid.
+// Reasons beside the system's error numbers why a settings file was left alone: a link the
+// system would not follow either (another user's, in a folder that is sticky and writable for
+// all), and something other than a regular file in the file's place.
+constexpr int kForeignLink = -1;
+constexpr int kNotRegularFile = -2;
+
+// Reads and checks one file into the live record; true when it was valid. A refused link and
+// a file that is not a regular one are named on standard error.
 bool ReadSettingsFile(const std::string& path);
 // Writes the (already scrambled) record bytes to `path` without ever leaving a partly
 // written file behind: through a new file that replaces the old one, or, where the folder
-// takes no new file, into the old file itself. A link is followed and stays a link. True on
-// success; on failure `error` holds the reason.
+// takes no new file (or the file is another user's in a sticky folder), into the old file
+// itself. A link is followed, where the system would follow it, and stays a link; old
+// temporary files of earlier saves cut short are removed.
+// True on success; on failure `error` holds the reason (an errno value or one of the above).
 bool WriteSettingsFile(const std::string& path, const uint8_t* bytes, size_t length,
                        int* error = nullptr);
 

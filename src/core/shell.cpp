@@ -6,7 +6,10 @@
 #include <system_error>
 
 #include "core/input.h"
-#include "platform/video.h"
+#include "platform/desktop.h"
+#include "platform/events.h"
+#include "platform/textcode.h"
+#include "platform/window.h"
 
 namespace shell {
 
@@ -22,11 +25,11 @@ Tmaingame maingame;
 
 void (*EventHook)(const platform::Event& event) = nullptr;
 bool (*OpenAddress)(const std::string& url) = platform::OpenUrl;
-void (*ShowNote)(const char* title, const char* text) = platform::ShowMessageBox;
+void (*ShowNote)(const char* title, const char* text) = platform::ShowMessageBoxUtf8;
+std::string (*PlaceForPlayer)(const std::string& path) = platform::PlaceForPlayer;
 
 namespace {
 
-constexpr size_t kFolderCapacity = 255;  // the folders are short strings of 255 characters
 bool screensaverHeld = false;            // a game keeps the screensaver away
 
 std::string UpperCase(std::string text) {
@@ -58,8 +61,8 @@ platform::Picture* PictureHolder(int index) {
     return holders[index];
 }
 
-// The whole path counts: cut to 255 characters, a game installed below a longer path found
-// neither of its packs.
+// The whole path counts: cut to 255 characters as it once was, a game installed below a longer
+// path found neither of its packs.
 std::string FolderOfPath(const std::string& path) {
     std::string folder = path;
     const size_t slash = folder.rfind('/');
@@ -68,8 +71,10 @@ std::string FolderOfPath(const std::string& path) {
     return folder;
 }
 
+// The whole answer counts, however long: a fall-back to the program folder for one of more
+// than 255 characters left a game in a read-only folder nowhere to keep its settings.
 std::string SecondFolder(const std::string& systemFolder, const std::string& programFolder) {
-    if (systemFolder.empty() || systemFolder.size() > kFolderCapacity) return programFolder;
+    if (systemFolder.empty()) return programFolder;
     if (systemFolder.back() == '/') return systemFolder;
     return systemFolder + '/';
 }
@@ -125,6 +130,22 @@ CommandLineAction CheckCommandLine(int argc, const char* const* argv, std::strin
         const std::string option = argv[i];
         if (option == "--help") return CommandLineAction::Help;
         if (option == "--version") return CommandLineAction::Version;
+        if (option == "--verify" || option == "--replay") {
+            if (i + 1 >= argc || !argv[i + 1] || argv[i + 1][0] == '\0') {
+                offending = option;
+                return CommandLineAction::MissingFile;
+            }
+            offending = argv[i + 1];
+            return option == "--verify" ? CommandLineAction::Verify : CommandLineAction::Replay;
+        }
+        if (option == "--submit") {
+            if (i + 1 >= argc || !argv[i + 1] || argv[i + 1][0] == '\0') {
+                offending = option;
+                return CommandLineAction::MissingFile;
+            }
+            offending = argv[i + 1];
+            return CommandLineAction::Submit;
+        }
         offending = option;
         return CommandLineAction::Unknown;
     }
@@ -133,6 +154,9 @@ CommandLineAction CheckCommandLine(int argc, const char* const* argv, std::strin
 
 std::string UsageText() {
     return "Aufruf: marivo [WINDOW] [NOMOUSE] [DODEBUG] [INTEGER]\n"
+           "       marivo --replay DATEI [WINDOW] [INTEGER]\n"
+           "       marivo --verify DATEI\n"
+           "       marivo --submit ADRESSE [DATEI]\n"
            "       marivo --help | --version\n"
            "\n"
            "Vantrel Marivolant: ein Frosch h\u00fcpft \u00fcber die sinkenden Seerosenbl\u00e4tter "
@@ -146,6 +170,17 @@ std::string UsageText() {
            "  INTEGER   das Bild nur in ganzen Vielfachen vergr\u00f6\u00dfern\n"
            "  --help    diese Hilfe zeigen\n"
            "  --version die Version zeigen\n"
+           "  --replay DATEI  eine Aufzeichnung im Fenster abspielen und danach enden\n"
+           "  --verify DATEI  eine Aufzeichnung ohne Fenster und Ton pr\u00fcfen; gibt eine "
+           "Zeile aus\n"
+           "                  (\"score S level L frames F verified\", Status 0; "
+           "\"... mismatch at\n"
+           "                  frame N\", Status 1; besch\u00e4digte Datei: Status 2)\n"
+           "  --submit ADRESSE [DATEI]  die Aufzeichnung der besten Highscore-Zeile (oder\n"
+           "                  DATEI) an die Weltrangliste unter ADRESSE (http://...) senden\n"
+           "                  und ihre Antwort zeigen (Status 0: eingetragen); sonst sendet\n"
+           "                  das Spiel nie etwas\n"
+           "Jedes andere Argument, das mit \"-\" beginnt, wird abgelehnt (Status 2).\n"
            "\n"
            "Tasten:\n"
            "  Pfeiltasten         Men\u00fcpunkt w\u00e4hlen, Wert \u00e4ndern; "
@@ -161,12 +196,20 @@ std::string UsageText() {
            "  installiert: nur in $XDG_DATA_HOME/vantrel-marivolant/\n"
            "               (sonst ~/.local/share/vantrel-marivolant/)\n"
            "  ausgepackt:  im Programmordner, wenn er beschreibbar ist,\n"
-           "               sonst im Datenordner oben\n";
+           "               sonst im Datenordner oben\n"
+           "\n"
+           "Aufzeichnungen (im Datenordner oben): letztes-spiel.vmrec (das letzte Spiel),\n"
+           "  highscore-1.vmrec bis highscore-5.vmrec (die Zeilen der Highscores)\n";
 }
 
 void ParseCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         if (!argv[i]) continue;
+        // The file after --replay is a name, never a switch.
+        if (std::string(argv[i]) == "--replay" || std::string(argv[i]) == "--verify") {
+            ++i;
+            continue;
+        }
         // The whole parameter counts: "/nomouse" or "NOMOUSE=1" are neither switch.
         CommandLineArgument = UpperCase(argv[i]);
         if (CommandLineArgument == "DODEBUG") DebugMode = 1;
@@ -212,16 +255,31 @@ void DestroyGameWindow() {
     ProcessMessages();
 }
 
+namespace {
+
+std::string HelpFile() {
+    return maingame.helpFile.empty() ? DataFolder + kHelpFileName : maingame.helpFile;
+}
+
+// Without a browser the player at least learns where the document is: the program's words
+// converted for the desktop, the place as the platform names it (a path as the file system
+// spells it, or its address beside the page).
+void NoteHelpNotOpened() {
+    const std::string where =
+        platform::MessageText("Ich kann die Hilfe nicht im Browser \xF6" "ffnen.\rSie liegt hier:\r") +
+        PlaceForPlayer(HelpFile());
+    ShowNote("Hilfe", where.c_str());
+}
+
+}  // namespace
+
 void ShowHelpContents() {
-    const std::string help =
-        maingame.helpFile.empty() ? DataFolder + kHelpFileName : maingame.helpFile;
-    if (!OpenAddress(FileUrl(help))) {
-        // Without a browser the player at least learns where the document is.
-        const std::string where = "Ich kann die Hilfe nicht im Browser \xF6" "ffnen.\r"
-                                  "Sie liegt hier:\r" + help;
-        ShowNote("Hilfe", where.c_str());
-    }
+    if (!OpenAddress(FileUrl(HelpFile()))) NoteHelpNotOpened();
     ProcessMessages();
+}
+
+void AddressNotOpened(const std::string& url) {
+    if (url == FileUrl(HelpFile())) NoteHelpNotOpened();
 }
 
 }  // namespace shell

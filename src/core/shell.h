@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/events.h"
 #include "platform/picture.h"
-#include "platform/video.h"
 
 namespace shell {
 
@@ -43,10 +43,10 @@ extern Tmaingame maingame;
 // The picture holder for pack entry 0..6, in loading order.
 platform::Picture* PictureHolder(int index);
 
-// Folder of a program path: cut to 255 characters, up to and including the last "/".
+// Folder of a program path, however long: up to and including the last "/".
 std::string FolderOfPath(const std::string& path);
-// The second settings folder from the system's answer: the program folder when it is empty
-// or longer than 255 characters, else the answer ending with "/".
+// The second settings folder from the system's answer, however long, ending with "/"; the
+// program folder when there is no answer.
 std::string SecondFolder(const std::string& systemFolder, const std::string& programFolder);
 // The three folders for a program in `executableFolder`, with `userFolder` the per-user data
 // folder ("" when there is none). Packs beside the executable make a portable copy: its own
@@ -62,8 +62,11 @@ FolderChoice ChooseFolders(const std::string& executableFolder, const std::strin
 void FindFolders();
 
 // What the command line asks for before anything starts: options begin with "-".
-enum class CommandLineAction { Play, Help, Version, Unknown };
-// Looks at the parameters; `offending` receives the first unknown option.
+// --verify FILE and --replay FILE take the parameter after them as a file's name; --submit
+// takes a board's address and, optionally, a file.
+enum class CommandLineAction { Play, Help, Version, Unknown, Verify, Replay, MissingFile, Submit };
+// Looks at the parameters; `offending` receives the first unknown option, the file of
+// --verify or --replay, the address of --submit, or the option that lacks its file or address.
 CommandLineAction CheckCommandLine(int argc, const char* const* argv, std::string& offending);
 // The text of --help (UTF-8).
 std::string UsageText();
@@ -81,13 +84,19 @@ void ProcessOneMessage();
 
 // Hides and destroys the game window; safe without one.
 void DestroyGameWindow();
-// Opens the help document and processes pending messages.
+// Opens the help document and processes pending messages; without a browser a note says
+// where the document lies.
 void ShowHelpContents();
+// An opener that failed after it was started: the help document gets the same note.
+void AddressNotOpened(const std::string& url);
 
 // Test seam: opens the web address and the help document (the desktop's opener).
 extern bool (*OpenAddress)(const std::string& url);
-// Test seam: shows a note to the player (a message box, and standard error).
+// Test seam: shows a note to the player (a message box, and standard error); the text is
+// UTF-8, lines broken by "\n".
 extern void (*ShowNote)(const char* title, const char* text);
+// Test seam: how a note names where a file of the program is (the platform's answer).
+extern std::string (*PlaceForPlayer)(const std::string& path);
 // A local file as a file:// URL, special characters escaped.
 std::string FileUrl(const std::string& path);
 

@@ -1,9 +1,8 @@
 // Bonus items: where they appear, how long they stay, and what they do when taken.
 #include "game/items.h"
 
-#include "core/rand.h"
+#include "game/rules.h"
 #include "game/world.h"
-#include "soundfx/sound.h"
 
 namespace game {
 
@@ -42,15 +41,15 @@ void EmptySlot(Item& it) {
 
 void PlaceItem(Item& it) {
     for (int n = 0; n < kPlacementTries; ++n) {
-        const int c = shell::Rand(lastColumn + 1);
-        const int r = shell::Rand(lastRow + 1);
+        const int c = RulesRand(lastColumn + 1);
+        const int r = RulesRand(lastRow + 1);
         if (!ItemCellAllowed(c, r)) continue;
         it.column = static_cast<int16_t>(c);
         it.row = static_cast<int16_t>(r);
         it.kind = DrawItemKind(10);
         break;
     }
-    it.timer = static_cast<int16_t>(200 + shell::Rand(300));
+    it.timer = static_cast<int16_t>(200 + RulesRand(300));
 }
 
 void PutFigureAt(int c, int r) {
@@ -62,12 +61,12 @@ void PutFigureAt(int c, int r) {
 
 bool TeleportFigure() {
     for (int n = 0; n < kPlacementTries; ++n) {
-        const int c = shell::Rand(lastColumn + 1);
-        const int r = shell::Rand(lastRow + 1);
+        const int c = RulesRand(lastColumn + 1);
+        const int r = RulesRand(lastRow + 1);
         if (IsGoalCell(c, r) || IsStartCell(c, r)) continue;
         if (PadTooLow(cells[c][r]) || cells[c][r].occupant != 0) continue;
         PutFigureAt(c, r);
-        soundfx::PlayEffect(30);
+        Sound(30);
         return true;
     }
     return false;
@@ -78,15 +77,15 @@ bool MoveGoalElsewhere() {
     oldGoal.timer = 0;  // no longer held: it starts shrinking at once
     oldGoal.growing = 0;
     for (int n = 0; n < kPlacementTries; ++n) {
-        const int c = shell::Rand(lastColumn + 1);
-        const int r = shell::Rand(lastRow + 1);
+        const int c = RulesRand(lastColumn + 1);
+        const int r = RulesRand(lastRow + 1);
         if (IsGoalCell(c, r) || IsStartCell(c, r)) continue;
         if (c == playerColumn && r == playerRow) continue;
         if (cells[c][r].occupant != 0 || cells[c][r].stage != fullStage) continue;
         goalColumn = static_cast<int16_t>(c);
         goalRow = static_cast<int16_t>(r);
         drawnStage[c][r] = 14;  // forces a repaint, now with the goal sign
-        soundfx::PlayEffect(29);
+        Sound(29);
         return true;
     }
     return false;
@@ -97,15 +96,15 @@ bool ApplyItem(int16_t kind) {
     switch (kind) {
         case Points100:
             score += 100;
-            soundfx::PlayEffect(10);
+            Sound(10);
             return false;
         case Points500:
             score += 500;
-            soundfx::PlayEffect(10);
+            Sound(10);
             return false;
         case BackToStart:
             PutFigureAt(0, lastRow);
-            soundfx::PlayEffect(30);
+            Sound(30);
             return true;
         case Teleport:
             return TeleportFigure();
@@ -114,11 +113,11 @@ bool ApplyItem(int16_t kind) {
         case EnergyRefill:
             energy = kFullEnergy;
             energyTick = energyPeriod;
-            soundfx::PlayEffect(33);
+            Sound(33);
             return false;
         case SpeedBoost:
             speedBoostTimer = 800;
-            soundfx::PlayEffect(31);
+            Sound(31);
             return true;
         case ExtraLife:
             lives = static_cast<int16_t>(lives + 1);
@@ -126,12 +125,12 @@ bool ApplyItem(int16_t kind) {
                 lives = 5;
                 score += 2000;
             }
-            soundfx::PlayEffect(10);
+            Sound(10);
             return false;
         case Deadly:
             phaseTimer = 1;
             phase = Dying;
-            soundfx::PlayEffect(32);
+            Sound(32);
             return true;
         case Surprise:
             return ApplyItem(DrawItemKind(9));
@@ -142,12 +141,12 @@ bool ApplyItem(int16_t kind) {
 
 }  // namespace
 
-int16_t EmptySlotWait() { return static_cast<int16_t>(50 + shell::Rand(300)); }
+int16_t EmptySlotWait() { return static_cast<int16_t>(50 + RulesRand(300)); }
 
 int16_t DrawItemKind(int kinds) {
     int k = 0;
     do {
-        k = shell::Rand(kinds);
+        k = RulesRand(kinds);
     } while (k == ExtraLife && extraLifeSpacing < 5);
     if (k == ExtraLife)
         extraLifeSpacing = 0;

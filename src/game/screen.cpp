@@ -19,11 +19,12 @@ SaveRecord boostSave;       // the speed boost icon
 SaveRecord figureSave;      // the figure
 SaveRecord itemSave[3];     // one per item slot
 SaveRecord markerSave[4];   // the energy markers drawn this frame, in slot order
+SaveRecord watchBannerSave; // the replay's banner
+std::string watchBanner;    // the replay's banner text; empty in a game
 
 int16_t bannerBlink = 0;  // shared by "Bereit ?" and "Game Over"
 int16_t pauseBlink = 0;   // the pause text
 int16_t hintBlink = 25;   // the start hint, out of step with the banner
-bool startHint = true;    // the start hint is shown until play first starts
 
 int16_t readyTextWidth = 0;     // drawn width of "Bereit ?" on PanelSurface
 int16_t gameOverTextWidth = 0;  // drawn width of "Game Over"
@@ -31,6 +32,9 @@ int16_t pauseTextWidth = 0;     // drawn width of the pause text
 int16_t hintTextWidth = 0;      // drawn width of the start hint
 
 namespace {
+
+std::string composedBanner;  // the banner text as composed on PanelSurface
+int16_t bannerTextWidth = 0;
 
 using routs::BackBuffer;
 using routs::FrogsSheet;
@@ -104,14 +108,12 @@ void RepaintCell(int c, int r) {
     if (IsGoalCell(c, r)) DrawCentred(c, r, GfxSheet, routs::kGoalSign);
 }
 
-bool FieldMoves() {
-    return shell::Paused == 0 && (phase == Playing || phase == LevelDone || phase == Dying);
-}
+bool FieldMoves() { return phase == Playing || phase == LevelDone || phase == Dying; }
 
+// Repaints the cells whose pad changed; the rules advanced them just before.
 void DrawPads() {
     for (int16_t r = 0; r <= lastRow && r < kMaxRows; ++r) {
         for (int16_t c = 0; c <= lastColumn && c < kMaxColumns; ++c) {
-            AnimatePad(c, r);
             const Cell& cell = cells[c][r];
             if (cell.stage != drawnStage[c][r] || cell.redraw != 0 || cell.occupant != 0)
                 RepaintCell(c, r);
@@ -174,11 +176,9 @@ void DrawBoostIcon() {
 
 void DrawHazards() {
     if (level < 2) return;
-    const bool animate = FieldMoves();
     for (int16_t k = 0; k < kHazardSlots; ++k) {
         const Hazard& hazard = hazards[k];
         if (hazard.direction < 0 || hazard.direction > 3) continue;
-        if (animate) AnimateHazardFrame(k);
         const SheetRect& sprite = (hazard.direction == 0 || hazard.direction == 2)
                                       ? routs::kHazardVertical
                                       : routs::kHazardHorizontal;
@@ -225,6 +225,23 @@ void DrawPauseOrHint() {
         ShowText(hintTextSave, kHintSavePlace, kHintTextY, 0, kHintTextRow, hintTextWidth);
 }
 
+// The replay's banner: composed when its text changed, drawn keyed at the top left.
+void DrawWatchBanner() {
+    if (watchBanner.empty()) return;
+    if (watchBanner != composedBanner) {
+        composedBanner = watchBanner;
+        routs::DrawText(PanelSurface, kWatchBannerTextPlace.x, kWatchBannerTextPlace.y,
+                        composedBanner, 10, 0);
+        const int w = routs::TextWidth(composedBanner, 10);
+        bannerTextWidth = static_cast<int16_t>(w < kWatchBannerWidth ? w : kWatchBannerWidth);
+    }
+    SaveAndDraw(watchBannerSave, kWatchBannerSavePlace, kWatchBannerX, kWatchBannerY,
+                PanelSurface,
+                {kWatchBannerTextPlace.x, kWatchBannerTextPlace.y, bannerTextWidth,
+                 kTextHeight},
+                routs::kKeyed, kScreenBottom);
+}
+
 void DrawStatusBar() {
     DrawScore();
     DrawLevelNumber();
@@ -243,6 +260,7 @@ void ComposeTexts() {
     pauseTextWidth = static_cast<int16_t>(routs::TextWidth(kPauseText, 0));
     routs::DrawText(PanelSurface, 0, kHintTextRow, kHintText, 10, 0);
     hintTextWidth = static_cast<int16_t>(routs::TextWidth(kHintText, 0));
+    composedBanner.clear();  // composed again before its next drawing
 }
 
 }  // namespace
@@ -288,6 +306,20 @@ bool SaveAndDraw(SaveRecord& record, SavePlace place, int x, int y, routs::Surfa
 
 // ---- The two drawing passes ----
 
+void ForgetScreenForNewGame() {
+    ClearStatusCaches();
+    bannerBlink = 0;
+    ClearSaveRecords();
+}
+
+void ForgetObjectSaves() {
+    for (SaveRecord& r : hazardSave) r = {};
+    for (SaveRecord& r : itemSave) r = {};
+    hintTextSave = {};
+    figureSave = {};
+    boostSave = {};
+}
+
 void ClearSaveRecords() {
     hintTextSave = {};
     bannerSave = {};
@@ -296,6 +328,7 @@ void ClearSaveRecords() {
     figureSave = {};
     for (SaveRecord& r : itemSave) r = {};
     for (SaveRecord& r : markerSave) r = {};
+    watchBannerSave = {};
 }
 
 void RedrawGameScreen(uint8_t withSprites) {
@@ -328,9 +361,15 @@ void RedrawGameScreen(uint8_t withSprites) {
     if (withSprites == 1) RenderGameFrame();
 }
 
-void RenderGameFrame() {
-    if (!routs::DisplayUsable() || !Surfaces()) return;
+bool RenderGameFrame() {
+    if (!routs::DisplayUsable() || !Surfaces()) return false;
+    // The rules' part first: pads and hazards move on unless the game is paused. Each cell and
+    // hazard is drawn only from its own state, so advancing them all before drawing any gives
+    // the same picture as advancing each just before it is drawn.
+    const bool moves = shell::Paused == 0 && FieldMoves();
+    if (moves) AnimateField();
     // Off the picture in the reverse order of drawing, so overlaps come back right.
+    EraseObject(watchBannerSave, kWatchBannerSavePlace);
     EraseObject(hintTextSave, kHintSavePlace);
     EraseObject(bannerSave, kBannerSavePlace);
     for (int k = kHazardSlots - 1; k >= 0; --k) EraseObject(hazardSave[k], HazardSavePlace(k));
@@ -339,7 +378,7 @@ void RenderGameFrame() {
     for (int k = kItemSlots - 1; k >= 0; --k) EraseObject(itemSave[k], ItemSavePlace(k));
     for (int s = 3; s >= 0; --s) EraseObject(markerSave[s], MarkerSavePlace(s));
 
-    if (FieldMoves()) DrawPads();
+    if (moves) DrawPads();
     DrawMarkers();
     DrawItems();
     DrawFigure();
@@ -348,7 +387,9 @@ void RenderGameFrame() {
     DrawBanner();
     DrawStatusBar();
     DrawPauseOrHint();
+    DrawWatchBanner();
     routs::PresentFrame();
+    return true;
 }
 
 }  // namespace game

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "game/world.h"
 
 namespace game {
 
@@ -17,13 +20,20 @@ extern SaveRecord boostSave;
 extern SaveRecord figureSave;
 extern SaveRecord itemSave[3];
 extern SaveRecord markerSave[4];
+extern SaveRecord watchBannerSave;       // the replay's banner
+
+// While a recorded game is watched: the banner shown at the top left ("Wiederholung: ...",
+// Windows-1252); empty in a game. Its place is left out when pictures of a game and of its
+// replay are compared.
+extern std::string watchBanner;
+constexpr int16_t kWatchBannerX = 6, kWatchBannerY = 6;
+constexpr int16_t kWatchBannerWidth = 388, kWatchBannerHeight = 16;  // the widest it can be
 
 // Status bar caches (-1 unknown).
 extern int32_t scoreShown, levelShown, livesShown, highscoreDrawn;
 extern int16_t energyShown;
 // Blink counters.
 extern int16_t bannerBlink, pauseBlink, hintBlink;
-extern bool startHint;  // show the start hint
 
 // Widths of the four texts composed on PanelSurface.
 extern int16_t readyTextWidth, gameOverTextWidth, pauseTextWidth, hintTextWidth;
@@ -51,7 +61,14 @@ constexpr SavePlace HazardSavePlace(int k) {
 }
 constexpr SavePlace ItemSavePlace(int k) { return {static_cast<int16_t>(80 + 24 * k), 120}; }
 constexpr SavePlace MarkerSavePlace(int slot) { return {static_cast<int16_t>(12 * slot), 181}; }
+// The banner's text is composed at (0, 270) of PanelSurface, its background saved at (0, 290).
+constexpr SavePlace kWatchBannerTextPlace = {0, 270};
+constexpr SavePlace kWatchBannerSavePlace = {0, 290};
 
+// A new game: the status caches, the banner's blink and every saved background are forgotten.
+void ForgetScreenForNewGame();
+// A new level: the saved backgrounds of the hazards, items, texts, figure and boost icon go.
+void ForgetObjectSaves();
 // Forget every saved background (the old pixels are no longer valid).
 void ClearSaveRecords();
 // Forget what the status bar shows, so every field is drawn again.
@@ -59,9 +76,10 @@ void ClearStatusCaches();
 
 // Paints the whole screen from the state; with `withSprites` 1 also the moving objects.
 void RedrawGameScreen(uint8_t withSprites);
-// One frame: erase the moving objects, advance and repaint changed pads, draw the objects,
-// the texts and the status bar, present.
-void RenderGameFrame();
+// One frame: advance the field (AnimateField) unless paused, erase the moving objects,
+// repaint changed pads, draw the objects, the texts and the status bar, present. False when
+// the display could not be drawn on (nothing drawn, nothing advanced).
+bool RenderGameFrame();
 // The status bar fields; each draws only when its value differs from its cache.
 void DrawScore();
 void DrawLevelNumber();

@@ -4,16 +4,12 @@
 #include <cstdlib>
 
 #include "core/input.h"
-#include "core/rand.h"
 #include "game/items.h"
-#include "game/screen.h"
+#include "game/rules.h"
 #include "game/world.h"
-#include "routs/effects.h"
-#include "soundfx/sound.h"
 
 namespace game {
 
-LevelChangeProc ShowNewLevel = routs::RedrawWithTransition;
 uint8_t lastGoalSound = 0;
 
 namespace {
@@ -41,7 +37,7 @@ bool Touches(const Hazard& h) {
 void Die(int16_t sound) {
     phaseTimer = 1;
     phase = Dying;
-    soundfx::PlayEffect(sound);
+    Sound(sound);
 }
 
 // After a figure pixel: true when a hazard touched it (the figure then dies).
@@ -116,7 +112,7 @@ void LaunchHazards() {
         if (h.direction != -1 || !InGrid(c, r)) continue;
         int d = 0;
         do {
-            d = shell::Rand(4);
+            d = RulesRand(4);
         } while (!LeadsIntoField(d, c, r));
         h.direction = static_cast<int16_t>(d);
         h.frame = 0;
@@ -135,15 +131,15 @@ void ShowLevel() {
 
 void PlayGoalSound() {
     if (livesLostThisLevel > 1) {
-        soundfx::PlayEffect(28);
+        Sound(28);
         return;
     }
     int j = 0;
     do {
-        j = shell::Rand(8);
+        j = RulesRand(8);
     } while (j == lastGoalSound);
     lastGoalSound = static_cast<uint8_t>(j);
-    soundfx::PlayEffect(static_cast<int16_t>(j == 0 ? 8 : 13 + j));
+    Sound(static_cast<int16_t>(j == 0 ? 8 : 13 + j));
 }
 
 void MakePendingMove() {
@@ -166,7 +162,7 @@ void MakePendingMove() {
     }
     jumpDirection = kMoveJump[m];
     jumpStep = 1;
-    soundfx::PlayEffect(12);
+    Sound(12);
 }
 
 void CountDownPendingMove() {
@@ -175,7 +171,7 @@ void CountDownPendingMove() {
 }
 
 int16_t AcceptedMove() {
-    const uint16_t keys = shell::HeldKeys;
+    const uint16_t keys = ReadHeldKeys();
     const bool up = keys & shell::HeldUp, right = keys & shell::HeldRight;
     const bool down = keys & shell::HeldDown, left = keys & shell::HeldLeft;
     if (right && !left && playerColumn < lastColumn) return 0;
@@ -225,7 +221,7 @@ void PlayingStep() {
         cell.marker = 0;
         cell.redraw = 1;
         if (markerCount > 0) --markerCount;
-        soundfx::PlayEffect(33);
+        Sound(33);
         energy = static_cast<int16_t>(energy + 20 > kFullEnergy ? kFullEnergy : energy + 20);
         energyTick = energyPeriod;
     }
@@ -259,7 +255,7 @@ void PlayingStep() {
 
 void LevelDoneStep() {
     if (phaseTimer > 0) {
-        if (!soundfx::AnySoundPlaying()) --phaseTimer;
+        if (!AskSoundStillPlaying()) --phaseTimer;
         return;
     }
     if (jumpStep > 0) {
@@ -269,7 +265,7 @@ void LevelDoneStep() {
         return;
     }
     if (playerColumn < lastColumn + 1) {
-        soundfx::PlayEffect(12);
+        Sound(12);
         ++playerColumn;
         jumpDirection = 1;
         jumpStep = 1;
@@ -293,13 +289,13 @@ void DyingStep() {
         ++jumpStep;
         return;
     }
-    if (soundfx::AnySoundPlaying()) return;
+    if (AskSoundStillPlaying()) return;
     --lives;
     ++livesLostThisLevel;
     if (lives <= 0) {
         phase = GameOver;
-        const int r = shell::Rand(8);
-        soundfx::PlayEffect(static_cast<int16_t>(r == 0 ? 6 : 20 + r));
+        const int r = RulesRand(8);
+        Sound(static_cast<int16_t>(r == 0 ? 6 : 20 + r));
         return;
     }
     retryLevel = true;
@@ -343,11 +339,15 @@ void StepHazardY(int16_t k, int16_t n) {
     }
 }
 
-void AnimatePad(int16_t column, int16_t row) {
-    if (!InGrid(column, row) || IsStartCell(column, row)) return;
+namespace {
+
+// One frame of a pad's life cycle; `levelDone` holds the pads right of the figure in its row.
+// Inline in the field's loop, which runs it for every cell in every frame.
+inline void StepPad(int column, int row, bool levelDone) {
+    if (IsStartCell(column, row)) return;
     Cell& cell = cells[column][row];
 
-    const bool exitRow = phase == LevelDone && row == playerRow && column >= playerColumn;
+    const bool exitRow = levelDone && row == playerRow && column >= playerColumn;
     if (IsGoalCell(column, row) || cell.occupant != 0 || exitRow) {
         if (cell.stage > fullStage) --cell.stage;
         return;
@@ -375,9 +375,9 @@ void AnimatePad(int16_t column, int16_t row) {
 
     --cell.stage;
     if (cell.stage == 20) {
-        if (markerCount < markerLimit && shell::Rand(50) < 10) {
+        if (markerCount < markerLimit && RulesRand(50) < 10) {
             ++markerCount;
-            cell.marker = static_cast<int16_t>(1 + shell::Rand(6));
+            cell.marker = static_cast<int16_t>(1 + RulesRand(6));
         }
         cell.stage = 14;  // comes up as the smallest pad
     }
@@ -386,7 +386,28 @@ void AnimatePad(int16_t column, int16_t row) {
         cell.growing = 0;
         cell.stage = fullStage;
     }
-    if (cell.timer == 0) cell.timer = static_cast<int16_t>(1 + shell::Rand(4));
+    if (cell.timer == 0) cell.timer = static_cast<int16_t>(1 + RulesRand(4));
+}
+
+}  // namespace
+
+void AnimatePad(int16_t column, int16_t row) {
+    if (!InGrid(column, row)) return;
+    StepPad(column, row, phase == LevelDone);
+}
+
+void AnimateField() {
+    if (phase != Playing && phase != LevelDone && phase != Dying) return;
+    const bool levelDone = phase == LevelDone;
+    // Row by row, column by column: the order in which the pads draw from the rules' stream.
+    for (int r = 0; r <= lastRow && r < kMaxRows; ++r)
+        for (int c = 0; c <= lastColumn && c < kMaxColumns; ++c) StepPad(c, r, levelDone);
+    // Hazards animate only on levels that have them, as the drawing pass always did.
+    if (level < 2) return;
+    for (int16_t k = 0; k < kHazardSlots; ++k) {
+        const int16_t d = hazards[k].direction;
+        if (d >= 0 && d <= 3) AnimateHazardFrame(k);
+    }
 }
 
 void AnimateHazardFrame(int16_t k) {
@@ -411,16 +432,16 @@ void UpdateGame() {
         case LevelDone: LevelDoneStep(); break;
         case Dying: DyingStep(); break;
         case GameOver:
-            if (shell::HeldKeys != 0) {
+            if (ReadHeldKeys() != 0) {
                 shell::HeldKeys = 0;
                 shell::PostCommand(shell::CmdBack);
             }
             break;
         case Ready:
-            if (shell::HeldKeys != 0) {
+            if (ReadHeldKeys() != 0) {
                 shell::HeldKeys = 0;
                 phase = Playing;
-                soundfx::PlayEffect(12);
+                Sound(12);
                 startHint = false;
             }
             break;

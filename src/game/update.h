@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "game/rules.h"
+
 namespace game {
 
 // One frame of game logic.
@@ -16,11 +18,6 @@ void StepFigureX(int16_t n);
 void StepFigureY(int16_t n);
 void StepHazardX(int16_t k, int16_t n);
 void StepHazardY(int16_t k, int16_t n);
-
-// The screen change after a finished level or a lost life: a full redraw revealed by a
-// transition. Replaceable so the rules run headless in tests.
-using LevelChangeProc = void (*)();
-extern LevelChangeProc ShowNewLevel;
 
 // The goal sound picked last (lives for the whole run; starts at 0).
 extern uint8_t lastGoalSound;

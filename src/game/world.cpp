@@ -2,10 +2,7 @@
 #include "game/world.h"
 
 #include "core/input.h"
-#include "core/rand.h"
-#include "core/settings.h"
-#include "game/screen.h"
-#include "soundfx/sound.h"
+#include "game/rules.h"
 
 namespace game {
 
@@ -25,6 +22,7 @@ uint8_t extraLifeSpacing = 0;
 int16_t markerCount = 0;
 int16_t markerLimit = 0;
 int16_t hazardSpeed = 0;
+bool startHint = true;
 
 // ---- Field geometry ----
 int16_t lastColumn = 0, lastRow = 0;
@@ -96,7 +94,7 @@ constexpr PadTiming kPadTimings[4] = {
     {2, 16, 170, 170, 55, 90},
 };
 
-int16_t ItemWaitEmpty() { return static_cast<int16_t>(50 + shell::Rand(300)); }
+int16_t ItemWaitEmpty() { return static_cast<int16_t>(50 + RulesRand(300)); }
 
 // Does any cell of column c or row r, or any of the nine cells around (c, r), hold an occupant?
 bool OccupantNear(int c, int r) {
@@ -122,12 +120,12 @@ void PlaceEmitters() {
     for (int k = 0; k < emitterCount; ++k) {
         int c = 0, r = 0;
         do {
-            c = shell::Rand(lastColumn + 1);
-            r = shell::Rand(lastRow + 1);
+            c = RulesRand(lastColumn + 1);
+            r = RulesRand(lastRow + 1);
         } while (!EmitterCandidateAllowed(c, r));
         emitters[k] = {static_cast<int16_t>(c), static_cast<int16_t>(r)};
         cells[c][r].stage = fullStage;
-        cells[c][r].occupant = static_cast<int16_t>(1 + shell::Rand(2));
+        cells[c][r].occupant = static_cast<int16_t>(1 + RulesRand(2));
     }
 }
 
@@ -153,15 +151,15 @@ const PadTiming& PadTimingForLevel(int lv) {
 
 int16_t ShrinkWait(int lv) {
     const PadTiming& t = PadTimingForLevel(lv);
-    return static_cast<int16_t>(t.shrinkBase + shell::Rand(t.shrinkRange));
+    return static_cast<int16_t>(t.shrinkBase + RulesRand(t.shrinkRange));
 }
 int16_t SubmergedWait(int lv) {
     const PadTiming& t = PadTimingForLevel(lv);
-    return static_cast<int16_t>(t.submergedBase + shell::Rand(t.submergedRange));
+    return static_cast<int16_t>(t.submergedBase + RulesRand(t.submergedRange));
 }
 int16_t FullHoldWait(int lv) {
     const PadTiming& t = PadTimingForLevel(lv);
-    return static_cast<int16_t>(t.holdBase + shell::Rand(t.holdRange));
+    return static_cast<int16_t>(t.holdBase + RulesRand(t.holdRange));
 }
 
 int16_t CentredX(int c, int w) {
@@ -170,25 +168,21 @@ int16_t CentredX(int c, int w) {
 int16_t CentredY(int r, int h) {
     return static_cast<int16_t>((cellHeight - h) / 2 + r * cellHeight + fieldOriginY);
 }
-bool IsStartCell(int c, int r) { return c == 0 && r == lastRow; }
-bool IsGoalCell(int c, int r) { return c == goalColumn && r == goalRow; }
 
 void NewGame() {
     score = 0;
     level = 0;
     lives = 3;
     energy = kFullEnergy;
-    highscoreShown = shell::SettingsRecord.HighscoreScore[0];
+    highscoreShown = BestHighscore ? BestHighscore() : 0;
     livesLostThisLevel = 0;
     retryLevel = false;
     for (Hazard& h : hazards) {
         h.direction = -1;
-        h.frameTimer = static_cast<int16_t>(shell::Rand(3));
+        h.frameTimer = static_cast<int16_t>(RulesRand(3));
     }
     for (Item& it : items) it.timer = ItemWaitEmpty();
-    ClearStatusCaches();
-    bannerBlink = 0;
-    ClearSaveRecords();
+    if (OnNewGame) OnNewGame();
     shell::HeldKeys = 0;
 }
 
@@ -219,9 +213,9 @@ void SetUpLevel() {
     for (int r = 0; r <= lastRow; ++r) {
         for (int c = 0; c <= lastColumn; ++c) {
             Cell& cell = cells[c][r];
-            cell.stage = static_cast<int16_t>(fullStage + shell::Rand(16 - fullStage));
-            cell.growing = static_cast<int16_t>(shell::Rand(2));
-            cell.timer = static_cast<int16_t>(shell::Rand(20));
+            cell.stage = static_cast<int16_t>(fullStage + RulesRand(16 - fullStage));
+            cell.growing = static_cast<int16_t>(RulesRand(2));
+            cell.timer = static_cast<int16_t>(RulesRand(20));
             cell.marker = 0;
             cell.redraw = 0;
             cell.occupant = 0;
@@ -234,7 +228,6 @@ void SetUpLevel() {
         hazards[k].direction = -1;
         hazards[k].x = hazards[k].y = -1;
         hazards[k].frame = 0;
-        hazardSave[k] = SaveRecord{};
     }
 
     goalColumn = lastColumn;
@@ -247,9 +240,9 @@ void SetUpLevel() {
 
     if (retryLevel) {
         constexpr int16_t kRetrySounds[3] = {5, 26, 27};
-        soundfx::PlayEffect(kRetrySounds[shell::Rand(3)]);
+        Sound(kRetrySounds[RulesRand(3)]);
     } else {
-        soundfx::PlayEffect(5);
+        Sound(5);
     }
 
     phase = Ready;
@@ -258,13 +251,11 @@ void SetUpLevel() {
 
     for (int k = 0; k < kItemSlots; ++k) {
         items[k].column = -1;
-        itemSave[k] = SaveRecord{};
         items[k].timer = ItemWaitEmpty();
     }
-
-    hintTextSave = SaveRecord{};
-    figureSave = SaveRecord{};
-    boostSave = SaveRecord{};
+    // The saved backgrounds of the hazards, items, texts, figure and boost icon go with the
+    // old field.
+    if (OnLevelSetUp) OnLevelSetUp();
 
     energy = kFullEnergy;
     energyTick = energyPeriod;
@@ -279,6 +270,72 @@ void SetUpLevel() {
     doubleStep = 0;
     pendingMove = -1;
     moveDelay = 0;
+}
+
+void ResetWorld() {
+    score = 0;
+    level = 0;
+    lives = 0;
+    energy = 0;
+    energyPeriod = 0;
+    energyTick = 0;
+    highscoreShown = 0;
+    livesLostThisLevel = 0;
+    retryLevel = false;
+    phase = Ready;
+    phaseTimer = 0;
+    extraLifeSpacing = 0;
+    markerCount = 0;
+    markerLimit = 0;
+    hazardSpeed = 0;
+
+    lastColumn = 0;
+    lastRow = 0;
+    cellWidth = 0;
+    cellHeight = 0;
+    fieldOriginX = 0;
+    fieldOriginY = 0;
+    fullStage = 0;
+    goalColumn = 0;
+    goalRow = 0;
+    for (int c = 0; c < kMaxColumns; ++c) {
+        for (int r = 0; r < kMaxRows; ++r) {
+            cells[c][r] = Cell{};
+            drawnStage[c][r] = 0;
+        }
+    }
+
+    playerColumn = 0;
+    playerRow = 0;
+    figureX = 0;
+    figureY = 0;
+    jumpDirection = 0;
+    jumpStep = 0;
+    doubleStep = 0;
+    pendingMove = -1;
+    moveDelay = 0;
+    moveDelayLength = 0;
+    speedBoostTimer = 0;
+    for (int i = 0; i < 16; ++i) {
+        stepX[i] = 0;
+        stepY[i] = 0;
+    }
+
+    emitterCount = 0;
+    for (Emitter& e : emitters) e = Emitter{};
+    for (Hazard& h : hazards) h = Hazard{};
+    for (Item& it : items) it = Item{};
+    startHint = true;
+    SeedRules(0);
+    frameReads = {};
+}
+
+void StartGame(int16_t startLevel) {
+    NewGame();
+    level = startLevel;
+    retryLevel = false;
+    SetUpLevel();
+    shell::HeldKeys = 0;
 }
 
 }  // namespace game

@@ -62,6 +62,7 @@ extern uint8_t extraLifeSpacing;    // items drawn since the last extra life
 extern int16_t markerCount;
 extern int16_t markerLimit;
 extern int16_t hazardSpeed;
+extern bool startHint;              // the session's start hint shows until play first starts
 
 // ---- Field geometry ----
 extern int16_t lastColumn, lastRow;
@@ -116,16 +117,27 @@ int16_t FullHoldWait(int level);
 // Top-left corner of a w x h sprite centred in cell (c, r), in screen coordinates.
 int16_t CentredX(int c, int w);
 int16_t CentredY(int r, int h);
-bool IsStartCell(int c, int r);
-bool IsGoalCell(int c, int r);
+// Inline: the pad life cycle asks for every cell in every frame, and a check of a recording
+// runs nothing else.
+inline bool IsStartCell(int c, int r) { return c == 0 && r == lastRow; }
+inline bool IsGoalCell(int c, int r) { return c == goalColumn && r == goalRow; }
 
 // Resets the game-wide state for a new game.
 void NewGame();
 // Builds the field for `level` and puts the game into Ready.
 void SetUpLevel();
 
+// A game from its start: NewGame, `startLevel`, SetUpLevel, no key held. The session, a
+// replay and a verify run all begin here.
+void StartGame(int16_t startLevel);
+
+// Puts every value of the world above back to its start-up value (the rules' stream to seed 0;
+// the goal sound picked last lives on). A game starts from here, so that nothing a previous
+// game left behind can make it differ from its recording.
+void ResetWorld();
+
 // Puts every value of the game module, the screen's records and caches and the session's
-// seams too, back to its start-up value (for tests).
+// seams too, back to its start-up value, and connects the rules to sound and screen (tests).
 void ResetGameState();
 
 }  // namespace game

@@ -5,8 +5,11 @@
 #include "core/input.h"
 #include "core/settings.h"
 #include "main/window.h"
+#include "platform/desktop.h"
+#include "platform/events.h"
 #include "platform/surface.h"
-#include "platform/video.h"
+
+#include <string>
 
 namespace shell {
 
@@ -118,6 +121,11 @@ void HandleEvent(const platform::Event& event) {
         // A controller button stands for a key and takes that key's way.
         case EventKind::PadButtonDown: PadButtonDown(event.key); break;
         case EventKind::PadButtonUp: PadButtonUp(event.key); break;
+        case EventKind::OpenFailed: {
+            std::string url;
+            while (platform::TakeFailedUrl(url)) AddressNotOpened(url);
+            break;
+        }
         case EventKind::None: break;
     }
 }

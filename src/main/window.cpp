@@ -10,7 +10,11 @@
 #include "core/settings.h"
 #include "core/shell.h"
 #include "game/world.h"
-#include "platform/video.h"
+#include "menues/controller.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/present.h"
+#include "platform/window.h"
 #include "routs/display.h"
 #include "routs/picpack.h"
 #include "soundfx/sound.h"
@@ -98,14 +102,20 @@ void GameKeyDown(uint16_t key) {
         case VkF1: PostCommand(CmdHelp); return;
         case VkEscape: PostCommand(CmdBack); return;
         case VkReturn:
-            if (game::phase == game::GameOver) PostCommand(CmdBack);
+            // A replay ends with Enter at any time, a game only after Game Over.
+            if (game::phase == game::GameOver || WatchingReplay) PostCommand(CmdBack);
             return;
         default: break;
     }
     if (IgnoredInGame(key)) return;
-    const uint16_t bits = DirectionBits(key);
+    uint16_t bits = DirectionBits(key);
+    // A replay's speed follows the cursor keys too, whatever the directions are bound to.
+    if (WatchingReplay && key == VkLeft) bits |= HeldLeft;
+    if (WatchingReplay && key == VkRight) bits |= HeldRight;
     HeldKeys |= bits;
     HeldKeysUnread |= bits;
+    // Pressed again after a release the frame has not seen yet: held now, not let go.
+    HeldKeysLetGo = static_cast<uint16_t>(HeldKeysLetGo & ~bits);
 }
 
 void MenuKeyDown(uint16_t key) {
@@ -134,7 +144,12 @@ int32_t LeftButtonDown() {
         ProcessOneMessage();
         return -1;
     }
-    if (InGame == 0 && PendingCommand == 0 && PointerOnItem == 1) {
+    if (InGame == 0 && PendingCommand != 0 && PendingCommand != CmdQuit &&
+        menues::PressHitsEntry()) {
+        // A move and a press in the same instant (a tap, a pen, some remote desktops): the
+        // press selects the entry under it rather than wait behind the move's command.
+        PostCommand(CmdSelect);
+    } else if (InGame == 0 && PendingCommand == 0 && PointerOnItem == 1) {
         PostCommand(CmdSelect);
     } else if (PendingCommand == 0) {
         PostCommand(CmdClick);

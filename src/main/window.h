@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/shell.h"
-#include "platform/video.h"
+#include "platform/events.h"
 
 namespace shell {
 

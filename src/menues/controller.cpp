@@ -2,6 +2,8 @@
 #include "menues/controller.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "core/input.h"
 #include "core/rand.h"
@@ -11,6 +13,11 @@
 #include "menues/keys.h"
 #include "menues/pages.h"
 #include "menues/panel.h"
+#include "platform/openfile.h"
+#include "platform/textcode.h"
+#include "replay/format.h"
+#include "replay/store.h"
+#include "replay/watch.h"
 #include "routs/display.h"
 #include "routs/effects.h"
 #include "soundfx/sound.h"
@@ -26,7 +33,7 @@ namespace {
 using namespace shell;  // the command codes and the input state
 
 // What a command does on a page.
-enum class Act : uint8_t { Back, Up, Down, Left, Right, Select, Pointer, Help, Edited };
+enum class Act : uint8_t { Back, Up, Down, Left, Right, Select, Pointer, Help, Edited, Click };
 
 struct CommandRow {
     uint8_t command;
@@ -85,8 +92,13 @@ constexpr CommandRow kKeysCommands[] = {
     {CmdPointerMoved, Act::Pointer},
     {CmdHelp,   Act::Help},
 };
+// Up and Down highlight a row and Enter or a click on a row plays its recording, only while
+// no name is being entered.
 constexpr CommandRow kHighscoreCommands[] = {
     {CmdBack,   Act::Back},
+    {CmdUp,     Act::Up},
+    {CmdDown,   Act::Down},
+    {CmdClick,  Act::Click},
     {CmdSelect, Act::Select}, {CmdSpace, Act::Select},
     {CmdPointerMoved, Act::Pointer},
     {CmdNameEdited,   Act::Edited},
@@ -141,8 +153,13 @@ void WaitForDisplay() {
     while (PendingCommand != CmdQuit && !routs::DisplayUsable()) MenuMessagePump();
 }
 
+int16_t EntriesOf(int16_t page) {
+    if (page == PageHighscores) return RowsSelectable() ? kHighscoreEntries : 1;
+    return InfoOf(page).entries;
+}
+
 void MoveSelection(int delta) {
-    const int16_t n = InfoOf(CurrentPage).entries;
+    const int16_t n = EntriesOf(CurrentPage);
     SelectedItem = static_cast<int16_t>((SelectedItem + delta + n) % n);
     PointerOnItem = 0;
     DrawMenuPage();
@@ -262,12 +279,70 @@ void KeysCommand(Act act) {
         StartKeyCapture(SelectedItem);
 }
 
+constexpr int16_t kSoundNoRecording = 2;  // the "refused" buzz
+
+// Plays a recording on the game screen and brings the menu screen and its page back.
+void WatchAndReturn(const replay::Recording& recording, const std::string& name) {
+    const int16_t result = replay::WatchRecording(recording, name);
+    routs::RedrawHandler = RedrawMenuScreen;
+    if (result == 1) {
+        PostCommand(CmdQuit);
+        return;
+    }
+    ForgetComposedFrame();
+    routs::RedrawWithTransition();
+}
+
+// A recording handed over by the page (its open button or a drop): watched at once from any
+// page but while a name is typed or a key captured, when it waits.
+void WatchHandedFile() {
+    if (NameEntryActive || KeyBeingBound != nullptr || !platform::HandedFileWaiting()) return;
+    std::string path, name;
+    if (!platform::TakeHandedFile(path, name)) return;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    replay::Recording recording;
+    if (replay::ReadRecordingFile(path, true, bytes, error)) {
+        const replay::ReadOutcome read =
+            replay::DecodeRecording(bytes.data(), bytes.size(), replay::kMaxFrames, recording);
+        if (read.result != replay::ReadResult::Ok) error = read.message;
+    }
+    if (!error.empty()) {
+        ShowNote("Wiederholung", platform::Cp1252FromUtf8(name + ": " + error).c_str());
+        return;
+    }
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    WatchAndReturn(recording, platform::Cp1252FromUtf8(name));
+}
+
+void WatchRow(int row) {
+    replay::Recording recording;
+    if (!replay::LoadRowRecording(row, recording)) {
+        soundfx::PlayEffect(kSoundNoRecording, false);
+        return;
+    }
+    WatchAndReturn(recording, SettingsRecord.HighscoreName[row].Get());
+}
+
 void HighscoreCommand(Act act) {
     if (NameEntryActive) {
+        if (act == Act::Click || act == Act::Up || act == Act::Down) return;
         FinishNameEntry();
         DrawMenuPage();
+        return;
+    }
+    if (act == Act::Click) {
+        if (!RowsSelectable()) return;
+        const int row = RowUnderPointer();
+        if (row < 0) return;
+        SelectedItem = static_cast<int16_t>(row + 1);
+        DrawMenuPage();
+        WatchRow(row);
     } else if (act == Act::Back || SelectedItem == 0) {
         Leave(PageMain);
+    } else if (RowsSelectable() && SelectedItem >= 1 && SelectedItem <= kHighscoreRows) {
+        WatchRow(SelectedItem - 1);
     }
 }
 
@@ -293,8 +368,12 @@ void HandleCommand(uint8_t command) {
     for (size_t i = 0; i < page.commandCount; ++i) {
         if (page.commands[i].command != command) continue;
         switch (page.commands[i].act) {
-            case Act::Up: MoveSelection(-1); break;
-            case Act::Down: MoveSelection(1); break;
+            case Act::Up:
+            case Act::Down:
+                // The highscores page moves only while its rows can be chosen.
+                if (CurrentPage == PageHighscores && !RowsSelectable()) break;
+                MoveSelection(page.commands[i].act == Act::Up ? -1 : 1);
+                break;
             case Act::Help: MenuShowHelp(); break;
             case Act::Edited: DrawMenuPage(); break;
             case Act::Pointer:
@@ -356,6 +435,32 @@ void PageFrame() {
     }
 }
 
+// Frames from the next one on that would show the same picture while nothing arrives: -1 for
+// as long as it takes, 0 when the next frame has to run.
+int QuietFrames() {
+    // In the background the display's wait for the next message already sleeps.
+    if (!AppActive || PendingCommand != 0 || !FrameWouldRepeat()) return 0;
+    switch (CurrentPage) {
+        case PageSound:
+            // These rows play their sample again as soon as it has ended, which only a look
+            // at every frame tells.
+            return SelectedItem == 0 || SelectedItem == 2 ? 0 : -1;
+        case PageHighscores:
+            // The name cursor is shown on 16 of every 26 frames.
+            if (!NameEntryActive) return -1;
+            return CursorBlink < 16 ? 16 - CursorBlink : 26 - CursorBlink;
+        default: return -1;
+    }
+}
+
+// Lets the frames that show nothing new go by asleep, and does for each what it would have
+// done: the page's own frame (a blink counts on) after an empty message pump.
+void Rest() {
+    const int quiet = QuietFrames();
+    if (quiet == 0) return;
+    for (int passed = MenuRest(quiet); passed > 0; --passed) PageFrame();
+}
+
 // Runs the page until it is left; false when the window was closed meanwhile.
 bool PageLoop() {
     leaving = false;
@@ -363,11 +468,14 @@ bool PageLoop() {
         ComposeMenuFrame();
         MenuMessagePump();
         PageFrame();
+        WatchHandedFile();
         if (PendingCommand == CmdQuit) return false;
         if (AppActive && PendingCommand != 0) {
             LastCommand = PendingCommand;
             PendingCommand = 0;
             HandleCommand(LastCommand);
+        } else {
+            Rest();
         }
     }
     return true;
@@ -394,6 +502,15 @@ void HitTestMenu() {
             return;
         }
     }
+}
+
+bool PressHitsEntry() {
+    const bool atRest = PathIndex < kPathPoints && PanelPath[PathIndex].x == -1;
+    if (CurrentPage == PageNone || !atRest || !AppActive || KeyBeingBound != nullptr ||
+        NameEntryActive)
+        return false;
+    HitTestMenu();
+    return PointerOnItem == 1;
 }
 
 int16_t RunMenu(bool afterGame) {

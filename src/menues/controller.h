@@ -21,5 +21,9 @@ void ResetMenues();
 int16_t RunMenu(bool afterGame);
 // Selects the entry under the mouse pointer.
 void HitTestMenu();
+// For a press that finds other input still waiting (a tap or a pen gives a move and a press
+// in the same instant): hit tests now when a page stands still and takes pointer input; true
+// when the pointer is over an entry, which is then selected.
+bool PressHitsEntry();
 
 }  // namespace menues

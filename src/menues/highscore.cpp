@@ -8,6 +8,9 @@
 #include "game/world.h"
 #include "menues/pages.h"
 #include "menues/panel.h"
+#include "platform/announce.h"
+#include "platform/textcode.h"
+#include "replay/store.h"
 #include "routs/display.h"
 #include "routs/effects.h"
 #include "routs/font.h"
@@ -25,6 +28,9 @@ constexpr int16_t kSoundHighscore = 7;
 constexpr int16_t kFirstRowY = 52, kRowPitch = 18;
 constexpr int16_t kLevelCentreX = 234, kScoreCentreX = 310;
 constexpr char kHeading[] = "Name                     Level   Punkte";
+
+constexpr int16_t kRowLeft = 10, kRowRight = 350;
+constexpr int16_t kButtonY = 150;
 
 int16_t RowY(int row) { return static_cast<int16_t>(kFirstRowY + kRowPitch * row); }
 
@@ -59,6 +65,8 @@ void InsertHighscore() {
     s.HighscoreScore[row] = game::score;
     s.HighscoreLevel[row] = static_cast<uint8_t>(game::level + 1);
     s.HighscoreName[row].Set("");
+    // The rows' recordings move with their rows, and the game just played takes its row.
+    replay::KeepRowRecording(row);
     soundfx::PlayEffect(kSoundHighscore, false);
 }
 
@@ -67,6 +75,21 @@ void FinishNameEntry() {
     if (name.Get().empty()) name.Set(DefaultHighscoreName);
     NameEntryMode = 0;
     InsertHighscore();
+    // The page around the browser build may offer to send the row to a world highscore board.
+    const int row = shell::EntryRow;
+    platform::AnnounceHighscoreEntry(row, platform::Utf8FromCp1252(name.Get()),
+                                     replay::RecordingFolder() + replay::RowFileName(row));
+}
+
+void WithEntryNamed(void (*save)()) {
+    shell::ShortString<20>* unnamed = nullptr;
+    if (shell::NameEntryActive && shell::EntryRow < kHighscoreRows) {
+        shell::ShortString<20>& name = shell::SettingsRecord.HighscoreName[shell::EntryRow];
+        if (name.Get().empty()) unnamed = &name;
+    }
+    if (unnamed) unnamed->Set(DefaultHighscoreName);
+    if (save) save();
+    if (unnamed) unnamed->Set("");
 }
 
 std::string VisibleEntryName() {
@@ -84,23 +107,46 @@ void DrawHighscorePage() {
     DrawText(PanelSurface, CentredX(kHeading), 32, kHeading, 0, 1);
     for (int i = 0; i < kHighscoreRows; ++i) {
         const int16_t y = RowY(i);
+        // Style 3 is the highlight of the menus' entries.
+        const uint8_t style = RowsSelectable() && SelectedItem == i + 1 ? 3 : 0;
         if (NameEntryMode == 1 && i == shell::EntryRow && shell::NameEntryActive) {
             const routs::SheetRect& f = routs::kNameEntryField;
             routs::BlitGfxTile(PanelSurface, 10, y, f.w, f.h, f.x, f.y);
             DrawText(PanelSurface, 11, y, VisibleEntryName(), 0, 0);
         } else {
-            DrawText(PanelSurface, 10, y, s.HighscoreName[i].Get(), 0, 1);
+            DrawText(PanelSurface, 10, y, s.HighscoreName[i].Get(), style, 1);
         }
         const std::string level = std::to_string(s.HighscoreLevel[i]);
         DrawText(PanelSurface, static_cast<int16_t>(kLevelCentreX - TextWidth(level, 0) / 2), y,
-                 level, 0, 1);
+                 level, style, 1);
         const std::string points = std::to_string(s.HighscoreScore[i]);
         DrawText(PanelSurface, static_cast<int16_t>(kScoreCentreX - TextWidth(points, 0) / 2), y,
-                 points, 0, 1);
+                 points, style, 1);
+    }
+    // A highlighted row puts its hint where the button stands; pointing at the line brings the
+    // button back.
+    const int row = RowsSelectable() ? SelectedItem - 1 : -1;
+    if (row >= 0 && row < kHighscoreRows) {
+        replay::Recording recording;
+        DrawCentredEntry(0, replay::LoadRowRecording(row, recording) ? kWatchHint : kNoRecordingHint,
+                         kButtonY, false);
+        return;
     }
     const char* button = NameEntryMode == 1 ? "Bitte den Namen eingeben." : "Weiter";
     const bool lit = SelectedItem == 0 && NameEntryMode != 1 && !shell::NameEntryActive;
-    DrawCentredEntry(0, button, 150, lit);
+    DrawCentredEntry(0, button, kButtonY, lit);
+}
+
+bool RowsSelectable() { return NameEntryMode != 1 && !shell::NameEntryActive; }
+
+int RowUnderPointer() {
+    for (int i = 0; i < kHighscoreRows; ++i) {
+        const int top = PanelY + RowY(i);
+        if (shell::MouseY >= top && shell::MouseY <= top + 15 &&
+            shell::MouseX >= PanelX + kRowLeft && shell::MouseX <= PanelX + kRowRight)
+            return i;
+    }
+    return -1;
 }
 
 void DrawNameCursor() {

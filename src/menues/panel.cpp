@@ -9,6 +9,7 @@
 #include "core/shell.h"
 #include "menues/highscore.h"
 #include "menues/pages.h"
+#include "platform/present.h"
 #include "platform/surface.h"
 #include "routs/display.h"
 #include "routs/sheetlayout.h"
@@ -24,6 +25,7 @@ SaveRect PanelSave;                           // back buffer under the panel, in
 SaveRect PointerSave;                         // back buffer under the pointer
 void (*MenuMessagePump)() = shell::ProcessMessages;
 bool ReuseUnchangedFrames = true;
+int (*MenuRest)(int frames) = platform::RestFrames;
 
 namespace {
 
@@ -165,6 +167,11 @@ void ComposeMenuFrame() {
 }
 
 void ForgetComposedFrame() { LastComposedValid = false; }
+
+bool FrameWouldRepeat() {
+    return ReuseUnchangedFrames && LastComposedValid && routs::DisplayReady != 0 &&
+           CurrentInputs() == LastComposed;
+}
 
 void RedrawMenuScreen(uint8_t full) {
     if (full == 1 && !routs::DisplayUsable()) return;

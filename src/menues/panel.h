@@ -30,6 +30,11 @@ extern void (*MenuMessagePump)();
 extern bool ReuseUnchangedFrames;
 // The next frame is composed whatever it shows.
 void ForgetComposedFrame();
+// How the menus let frames that show nothing new go by asleep (platform::RestFrames; tests
+// put a scripted clock here): up to `frames` (< 0: no limit), answering how many went by.
+extern int (*MenuRest)(int frames);
+// True when composing the next frame now would give the picture on screen again.
+bool FrameWouldRepeat();
 
 // Puts the panel at (PanelX, PanelY) on the back buffer and shows the frame.
 void ComposeMenuFrame();

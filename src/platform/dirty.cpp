@@ -140,29 +140,35 @@ void ChangeMap::Rects(std::vector<Rect>& out) const {
 Layout ComputeLayout(int outputWidth, int outputHeight, bool wholeOnly) {
     Layout layout;
     const int width = std::max(outputWidth, 1), height = std::max(outputHeight, 1);
-    // The largest 4:3 rectangle that fits.
-    int fitW = width, fitH = width * 3 / 4;
+    // The largest 4:3 rectangle that fits (in 64 bits: the page passes huge viewports).
+    int64_t fitW = width, fitH = int64_t{width} * 3 / 4;
     if (fitH > height) {
         fitH = height;
-        fitW = height * 4 / 3;
+        fitW = int64_t{height} * 4 / 3;
     }
-    fitW = std::max(fitW, 1);
-    fitH = std::max(fitH, 1);
+    fitW = std::max<int64_t>(fitW, 1);
+    fitH = std::max<int64_t>(fitH, 1);
     const int whole = std::min(width / kPictureWidth, height / kPictureHeight);
-    if (whole >= 1 && (wholeOnly || whole * kPictureHeight * 5 >= fitH * 4)) {
+    if (whole >= 1 && (wholeOnly || int64_t{whole} * kPictureHeight * 5 >= fitH * 4)) {
         layout.w = whole * kPictureWidth;
         layout.h = whole * kPictureHeight;
         layout.prescale = whole;
         layout.whole = true;
     } else {
-        layout.w = fitW;
-        layout.h = fitH;
+        layout.w = static_cast<int>(fitW);
+        layout.h = static_cast<int>(fitH);
         layout.prescale = std::max(whole, 1);
         layout.whole = false;
     }
     layout.x = (width - layout.w) / 2;
     layout.y = (height - layout.h) / 2;
     return layout;
+}
+
+int WindowedScale(int usableWidth, int usableHeight, int frameWidth, int frameHeight) {
+    const int64_t w = int64_t{usableWidth} - std::max(frameWidth, 0);
+    const int64_t h = int64_t{usableHeight} - std::max(frameHeight, 0);
+    return static_cast<int>(std::max<int64_t>(std::min(w / kPictureWidth, h / kPictureHeight), 1));
 }
 
 void OutputToPicture(const Layout& layout, int ox, int oy, int& x, int& y) {
@@ -209,14 +215,11 @@ void AxisSampling::Build(int source, int target) {
         }
     }
     identity = source == target;
+    repeat = target % source == 0 ? target / source : 0;
 }
 
 void ConvertRgb565Row(const uint16_t* from, uint32_t* to, int count) {
-    for (int i = 0; i < count; ++i) {
-        const uint32_t p = from[i];
-        const uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-        to[i] = (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
-    }
+    for (int i = 0; i < count; ++i) to[i] = XrgbFromRgb565(from[i]);
 }
 
 namespace {
@@ -228,6 +231,24 @@ int scaledRowOf[2] = {-1, -1};        // the picture row each holds (-1: none)
 void ScaleRow(const uint32_t* row, const AxisSampling& horizontal, int x0, int x1, uint32_t* out) {
     if (horizontal.identity) {
         std::memcpy(out + x0, row + x0, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+        return;
+    }
+    // Whole multiples repeat each pixel: no table to look up per output pixel (at 2x full
+    // screen the look-ups had been a fifth of a game's cost).
+    if (horizontal.repeat == 2) {
+        int dx = x0;
+        if (dx & 1) out[dx] = row[dx >> 1], ++dx;
+        for (; dx + 1 < x1; dx += 2) out[dx] = out[dx + 1] = row[dx >> 1];
+        if (dx < x1) out[dx] = row[dx >> 1];
+        return;
+    }
+    if (horizontal.repeat > 2) {
+        const int n = horizontal.repeat;
+        for (int dx = x0; dx < x1;) {
+            const uint32_t p = row[dx / n];
+            const int end = std::min(x1, (dx / n + 1) * n);
+            while (dx < end) out[dx++] = p;
+        }
         return;
     }
     const int32_t* firstX = horizontal.first.data();

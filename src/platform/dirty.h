@@ -52,6 +52,11 @@ struct Layout {
 // get the largest 4:3 size as well.
 Layout ComputeLayout(int outputWidth, int outputHeight, bool wholeOnly);
 
+// The whole multiple of the picture for the window mode: the largest whose picture and the
+// window manager's frame around it (frameWidth, frameHeight: both sides together) fit the
+// display's usable area whole; 1 at least.
+int WindowedScale(int usableWidth, int usableHeight, int frameWidth, int frameHeight);
+
 // A window position to picture coordinates, clamped to the picture.
 void OutputToPicture(const Layout& layout, int ox, int oy, int& x, int& y);
 
@@ -64,11 +69,18 @@ struct AxisSampling {
     std::vector<uint16_t> weight;        // per output pixel: share of `second`, 0..256
     std::vector<int32_t> lowest, highest;  // per picture pixel: output pixels it reaches
     bool identity = false;               // one output pixel per picture pixel
+    int repeat = 0;                      // a whole multiple: output pixels per picture pixel
     void Build(int source, int target);
 };
 
-// RGB565 to XRGB8888, 5 and 6 bit channels widened as usual (v << 3 | v >> 2, v << 2 | v >> 4),
-// in a loop the compiler vectorises.
+// One RGB565 pixel as XRGB8888 (X zero), 5 and 6 bit channels widened as usual
+// (v << 3 | v >> 2, v << 2 | v >> 4).
+constexpr uint32_t XrgbFromRgb565(uint32_t p) {
+    const uint32_t r = p >> 11 & 31, g = (p >> 5) & 63, b = p & 31;
+    return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+}
+
+// A row of RGB565 pixels to XRGB8888, in a loop the compiler vectorises.
 void ConvertRgb565Row(const uint16_t* from, uint32_t* to, int count);
 
 // Writes output rows [y0, y1) and columns [x0, x1) (relative to the layout's rectangle) of the

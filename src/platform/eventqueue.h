@@ -4,7 +4,7 @@
 
 #include <deque>
 
-#include "platform/video.h"
+#include "platform/events.h"
 
 namespace platform {
 
@@ -28,6 +28,7 @@ class EventQueue {
     }
 
     void Clear() { events_.clear(); }
+    bool Empty() const { return events_.empty(); }
 
   private:
     std::deque<Event> events_;

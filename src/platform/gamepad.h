@@ -3,7 +3,7 @@
 // controllers so that the program sees one clean press and release per button.
 #pragma once
 
-#include "platform/video.h"
+#include "platform/events.h"
 
 union SDL_Event;
 

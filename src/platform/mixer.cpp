@@ -7,6 +7,7 @@
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -183,6 +184,8 @@ OwnVolume DecodeState(const unsigned char* m) {
 // The watcher's whole life: follow the messages until the connection closes, then give the
 // player's level back if the game still held the mixer.
 [[noreturn]] void RunWatcher(int fd) {
+    // The one fork that outlives the game on purpose: it puts the volume back after the end.
+    ::prctl(PR_SET_PDEATHSIG, 0);
     // A session of its own: a kill of the game's whole process group, or a terminal's
     // signals to it, must not take the watcher along before its job. Quiet and detached from
     // what the game held: no terminal, no files, no folder.

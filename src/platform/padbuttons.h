@@ -2,7 +2,7 @@
 // page's pads: one clean press and release per button, whatever the pads underneath did.
 #pragma once
 
-#include "platform/video.h"
+#include "platform/events.h"
 
 namespace platform {
 

@@ -95,4 +95,12 @@ std::string Utf8FromCp1252(std::string_view text) {
     return out;
 }
 
+std::string MessageText(const char* cp1252) {
+    std::string text = Utf8FromCp1252(cp1252 ? cp1252 : "");
+    for (char& c : text) {
+        if (c == '\r') c = '\n';
+    }
+    return text;
+}
+
 }  // namespace platform

@@ -7,7 +7,8 @@
 
 #include "core/input.h"
 #include "core/shell.h"
-#include "platform/video.h"
+#include "platform/present.h"
+#include "platform/window.h"
 #include "routs/picpack.h"
 #include "soundfx/sound.h"
 #include "soundfx/soundpack.h"
@@ -296,6 +297,21 @@ void ShowPrimaryNow() {
     if (!PrimarySurface || !BackBuffer) return;
     CollectChanges();
     ShowUnshown(false);
+}
+
+void ShowPrimaryNow(const std::vector<platform::Rect>& rects) {
+    if (!PrimarySurface || !BackBuffer) return;
+    // The flip still learns of everything the locks marked; the window only of these.
+    FlipPending.Add(BackBuffer->changes);
+    FlipPending.Add(PrimarySurface->changes);
+    BackBuffer->changes.Clear();
+    PrimarySurface->changes.Clear();
+    Unshown.Rects(ChangedRects);
+    Unshown.Clear();
+    ChangedRects.insert(ChangedRects.end(), rects.begin(), rects.end());
+    if (PresenterOpen)
+        platform::PresentChanges(PrimarySurface->pixels.data(), PrimarySurface->pitch,
+                                 ChangedRects.data(), static_cast<int>(ChangedRects.size()), false);
 }
 
 }  // namespace routs

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/picture.h"
 #include "platform/surface.h"
@@ -80,5 +81,8 @@ void CopyPicture(Surface* dst, int x, int y, int w, int h, const platform::Pictu
                  int sy);
 // Shows the primary surface at once (used by transitions while they reveal).
 void ShowPrimaryNow();
+// The same where, since the last show, the primary changed only inside `rects` (a reveal's own
+// rows), however much its locks marked: only those and what was unshown before are sent.
+void ShowPrimaryNow(const std::vector<platform::Rect>& rects);
 
 }  // namespace routs

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/input.h"
 #include "core/rand.h"
-#include "platform/video.h"
+#include "platform/clock.h"
+#include "platform/surface.h"
 #include "routs/sheetlayout.h"
 
 namespace routs {
@@ -76,6 +78,24 @@ void RevealPosition(uint16_t* primary, int primaryPitch, const uint16_t* back, i
     }
 }
 
+// The rows of every cell row revealed since the last show, joined where they touch: a reveal
+// changes nothing outside them, so the window needs no more (a whole picture for every show
+// had been most of the cost of a game's reveals).
+void RevealedRows(const bool (&rows)[kCell], std::vector<platform::Rect>& out) {
+    out.clear();
+    for (int y = 0; y < kCell;) {
+        if (!rows[y]) {
+            ++y;
+            continue;
+        }
+        int end = y + 1;
+        while (end < kCell && rows[end]) ++end;
+        for (int r = 0; r < kCellsDown; ++r)
+            out.push_back({0, kCell * r + y, kCellsAcross * kCell, kCell * r + end});
+        y = end;
+    }
+}
+
 }  // namespace
 
 void BlitGfxTile(Surface* dst, int16_t x, int16_t y, int16_t width, int16_t height, int16_t sx,
@@ -136,24 +156,43 @@ void ScreenTransition(uint8_t variant) {
     // Paced so a reveal takes the same time on any machine; the program itself set no pace.
     const uint64_t start = TransitionStepMicros ? platform::Microseconds() : 0;
     int k = 0;
+    // Only while every surface write since the last show was this loop's own do the revealed
+    // rows tell what changed; a restore or anything drawn meanwhile shows the whole picture.
+    bool rows[kCell] = {};
+    bool onlyOwn = PrimarySurface && PrimarySurface->changes.Empty();
+    uint64_t ownWrites = 0, writesAtShow = platform::SurfaceWrites();
+    std::vector<platform::Rect> revealed;
     while (DisplayUsable()) {
         if (!PrimarySurface || !BackBuffer) break;  // nothing to reveal on
         BlitRect = {0, 0, 640, 480};
         uint16_t* primary = nullptr;
         uint16_t* back = nullptr;
         int32_t primaryPitch = 0, backPitch = 0;
+        const uint64_t writesBefore = platform::SurfaceWrites();
         CheckDisplayResult(platform::Lock(*PrimarySurface, BlitRect, &primary, &primaryPitch));
         CheckDisplayResult(platform::Lock(*BackBuffer, BlitRect, &back, &backPitch));
         if (primary && back) {
             const RevealPoint point = order[k];
-            if (point.x < kCell && point.y < kCell)
+            if (point.x < kCell && point.y < kCell) {
                 RevealPosition(primary, primaryPitch / 2, back, backPitch / 2, point.x, point.y);
+                rows[point.y] = true;
+            }
             ++k;
         }
         if (primary) CheckDisplayResult(platform::Unlock(*PrimarySurface));
         if (back) CheckDisplayResult(platform::Unlock(*BackBuffer));
+        ownWrites += platform::SurfaceWrites() - writesBefore;
         if (primary && back && (k % kStepsPerShow == 0 || k == 256)) {
-            ShowPrimaryNow();
+            if (onlyOwn && platform::SurfaceWrites() - writesAtShow == ownWrites) {
+                RevealedRows(rows, revealed);
+                ShowPrimaryNow(revealed);
+            } else {
+                ShowPrimaryNow();
+            }
+            for (bool& r : rows) r = false;
+            onlyOwn = true;
+            ownWrites = 0;
+            writesAtShow = platform::SurfaceWrites();
             if (TransitionStepMicros)
                 platform::WaitUntil(start + static_cast<uint64_t>(k) * TransitionStepMicros);
         }

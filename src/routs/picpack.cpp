@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/files.h"
 #include "formats/bytes.h"
 #include "formats/packformat.h"
 
@@ -35,7 +36,8 @@ void OpenPicturePack(const std::string& path) {
     PackFileSize = 0;
     std::memset(PictureDirectory, 0, sizeof PictureDirectory);
 
-    PackFile = std::fopen(path.c_str(), "rb");
+    // A regular file only, and not inherited by the helpers the game starts.
+    PackFile = shell::OpenRegularFileForReading(path);
     if (!PackFile) return;
     PicturePackState = 1;
     if (std::fseek(PackFile, 0, SEEK_END) == 0) PackFileSize = std::ftell(PackFile);

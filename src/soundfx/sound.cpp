@@ -9,7 +9,7 @@
 #include "core/shell.h"
 #include "formats/packformat.h"
 #include "platform/audio.h"
-#include "platform/video.h"
+#include "platform/clock.h"
 #include "soundfx/soundpack.h"
 #include "soundfx/volume.h"
 

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "core/files.h"
 #include "formats/bytes.h"
 #include "formats/packformat.h"
-#include "platform/video.h"
+#include "platform/desktop.h"
 #include "soundfx/sound.h"
 
 namespace soundfx {
@@ -71,7 +72,8 @@ void LoadSoundPack(const std::string& path, bool showMessage) {
     SoundHeaderCount = 0;
     SoundHighestNumber = 0;
 
-    PackFile = std::fopen(path.c_str(), "rb");
+    // A regular file only, and not inherited by the helpers the game starts.
+    PackFile = shell::OpenRegularFileForReading(path);
     if (PackFile != nullptr) {
         SoundPackState = 1;
         if (std::fseek(PackFile, 0, SEEK_END) == 0) PackFileLength = std::ftell(PackFile);

@@ -2,7 +2,8 @@
 # Settings files a player may write where the program folder is not theirs: a writable
 # marivo.ini in a read-only program folder (a shared machine's set-up) takes the change, and a
 # marivo.ini that is a link has its linked file written while the link stays a link. Both
-# keep the change across a restart. Run as an unprivileged user, since root writes anywhere.
+# keep the change across a restart. Run as an unprivileged user, since root writes anywhere;
+# last, root meets a link another user planted in a sticky folder open to all.
 source "$(dirname "$0")/lib.sh"
 e2e_begin shared_settings
 start_xvfb
@@ -87,3 +88,24 @@ start_and_quit
 dump_settings "$WORK/shared/marivo.ini"
 expect_setting MenuMovement 0
 [ -z "$(find "$PROG_DIR" "$WORK/shared" -name 'marivo.ini.*')" ] || fail "temporary files left"
+
+log "-- another user's link in a sticky folder open to all"
+# The review's case: an unpacked copy in a folder like /tmp, where another user planted
+# marivo.ini as a link to a file of root's. Root plays and quits: the file stays as it was,
+# the settings go to root's own data folder, and the game says why.
+if [ "$(id -u)" -eq 0 ]; then
+  rm -f "$PROG_DIR/marivo.ini" "$USER_DIR/marivo.ini"
+  echo "root's own file" >"$WORK/victim"
+  chmod 1777 "$PROG_DIR"
+  as_player ln -s "$WORK/victim" "$PROG_DIR/marivo.ini"
+  RUN_AS=()
+  start_and_quit
+  [ "$(cat "$WORK/victim")" = "root's own file" ] || fail "root's file was written through another user's link"
+  [ -L "$PROG_DIR/marivo.ini" ] || fail "the planted link was replaced"
+  grep -qF "nicht gespeichert: $PROG_DIR/marivo.ini (ein Verweis eines anderen Benutzers" "$GAME_ERR" ||
+    fail "the game did not say why it left the link alone: $(cat "$GAME_ERR")"
+  dump_settings "$USER_DIR/marivo.ini"
+  expect_setting Valid 1
+else
+  log "another user's link: only root can plant one for another user here"
+fi

@@ -7,7 +7,7 @@ e2e_begin wayout_game
 source "$(dirname "$0")/wayout.sh"
 start_xvfb
 make_golden_ini
-for way in button term term-twice int int-ignored hup quit kill segv abrt; do
+for way in button term term-hup term-twice int int-ignored hup quit kill segv abrt; do
   log "-- game: $way"
   way_out game "$way"
 done

@@ -7,7 +7,7 @@ e2e_begin wayout_rest
 source "$(dirname "$0")/wayout.sh"
 start_xvfb
 make_golden_ini
-for way in escape button term term-twice int int-ignored hup quit kill segv abrt; do
+for way in escape button term term-hup term-twice int int-ignored hup quit kill segv abrt; do
   log "-- rest: $way"
   way_out rest "$way"
 done

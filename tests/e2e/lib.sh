@@ -66,6 +66,56 @@ e2e_begin() {
   SETTINGS_FILE=$USER_DIR/marivo.ini
   trap e2e_cleanup EXIT
   log "work folder $WORK"
+  start_game_collector
+}
+
+# Every game the journey plays is checked at its end with --verify: the program keeps only
+# the last game's recording (and the highscore rows'), so each version of every recording it
+# writes is copied aside while the journey runs.
+GAMES_DIR=
+COLLECTOR_PID=
+collect_games() {
+  local f sum
+  while IFS= read -r -d '' f; do
+    sum=$(cksum <"$f" 2>/dev/null) || continue
+    sum=${sum%% *}
+    [ -e "$GAMES_DIR/$sum.vmrec" ] && continue
+    cp "$f" "$GAMES_DIR/$sum.part" 2>/dev/null && mv "$GAMES_DIR/$sum.part" "$GAMES_DIR/$sum.vmrec"
+  done < <(find "$WORK" -path "$GAMES_DIR" -prune -o -type f -name '*.vmrec' -print0 2>/dev/null)
+}
+start_game_collector() {
+  GAMES_DIR=$WORK/games
+  mkdir -p "$GAMES_DIR"
+  (while :; do collect_games; sleep 0.3; done) &
+  COLLECTOR_PID=$!
+  PIDS+=("$COLLECTOR_PID")
+}
+# Verifies every collected recording with the installed program (and leaves a copy for the
+# browser build's check in E2E_GAMES); false when one does not verify.
+verify_games() {
+  kill -TERM "$COLLECTOR_PID" 2>/dev/null
+  wait "$COLLECTOR_PID" 2>/dev/null
+  collect_games
+  local f line n=0 bad=0
+  local verifier=$E2E_PREFIX/lib/games/vantrel-marivolant/marivo
+  for f in "$GAMES_DIR"/*.vmrec; do
+    [ -e "$f" ] || continue
+    n=$((n + 1))
+    if line=$("$verifier" --verify "$f" 2>"$WORK/verify.err"); then
+      log "recording ${f##*/}: $line"
+    else
+      echo "FAIL [$JOURNEY]: recording ${f##*/} does not verify: $line $(cat "$WORK/verify.err")" >&2
+      cp "$f" "$ART"/ 2>/dev/null
+      bad=1
+    fi
+  done
+  if [ -n "${E2E_GAMES:-}" ] && [ $n -gt 0 ]; then
+    rm -rf "${E2E_GAMES:?}/$JOURNEY"
+    mkdir -p "$E2E_GAMES/$JOURNEY"
+    cp "$GAMES_DIR"/*.vmrec "$E2E_GAMES/$JOURNEY"/
+  fi
+  [ $n -eq 0 ] || log "$n recordings of this journey's games checked"
+  return $bad
 }
 
 # Turns the journey's install tree into an unpacked copy: the packs and the help beside the
@@ -79,6 +129,7 @@ make_portable() {
 e2e_cleanup() {
   local rc=$?
   set +e
+  if [ "$rc" -eq 0 ] && [ -n "$GAMES_DIR" ]; then verify_games || rc=1; fi
   if [ "$rc" -ne 0 ] && [ "$rc" -ne 77 ] && [ -n "${DISPLAY:-}" ]; then
     import -display "$DISPLAY" -window root "$ART/final.png" 2>/dev/null
     cp "$WORK"/shots/* "$ART"/ 2>/dev/null

@@ -8,6 +8,10 @@
 
 : "${E2E_STANDIN_MIXER:?the stand-in mixer library}"
 [ -f "$E2E_STANDIN_MIXER" ] || fail "missing $E2E_STANDIN_MIXER"
+# The loader splits LD_PRELOAD at spaces, and a clone's path may hold one: the journey
+# preloads its own copy.
+STANDIN_LIB=$WORK/libvmstandinmixer.so
+cp "$E2E_STANDIN_MIXER" "$STANDIN_LIB"
 
 SYSTEM=60000     # the system level before each start
 PLAYER_STEP=5    # the player's "Gesamt" step in the settings file: 32770 in the mixer
@@ -31,7 +35,7 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 wayout_start() {
   # A sanitized build wants its runtime first; the preloaded stand-in comes before it.
   GAME_ENV=(HOME="$HOME" XDG_DATA_HOME="$XDG_DATA_HOME" DISPLAY="$DISPLAY"
-            LD_PRELOAD="$E2E_STANDIN_MIXER" VM_STANDIN_MIXER="$MIXER"
+            LD_PRELOAD="$STANDIN_LIB" VM_STANDIN_MIXER="$MIXER"
             ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
   if [ "${INHERIT_IGNORED:-0}" = 1 ]; then
     RUN_AS=(sh -c 'trap "" INT QUIT; exec "$@"' ignoring)
@@ -80,6 +84,7 @@ send_way_out() {
     button) "$E2E_TOOLS/e2e_xclose" "$WIN" ;;
     term) kill -TERM "$GAME_PID" ;;
     term-twice) kill -TERM "$GAME_PID"; sleep 0.01; kill -TERM "$GAME_PID" ;; # impatient
+    term-hup) kill -TERM "$GAME_PID"; kill -HUP "$GAME_PID" ;; # a logout: one request
     int|int-ignored) kill -INT "$GAME_PID" ;;
     hup) kill -HUP "$GAME_PID" ;;
     quit) kill -QUIT "$GAME_PID" ;;
@@ -87,6 +92,19 @@ send_way_out() {
     segv) kill -SEGV "$GAME_PID" ;;
     abrt) kill -ABRT "$GAME_PID" ;;
     *) fail "no way out $1" ;;
+  esac
+}
+
+# The statuses a quit by this way may end with: 0 from the menus or the window; after a
+# signal's normal way out, that signal's (of either, when two come at once).
+quit_statuses() {
+  case $1 in
+    term|int-ignored) echo 143 ;;
+    term-hup) echo 143 129 ;;
+    int) echo 130 ;;
+    hup) echo 129 ;;
+    quit) echo 131 ;;
+    *) echo 0 ;;
   esac
 }
 
@@ -115,6 +133,8 @@ way_out() {
   NOTES=
   case $way in kill|segv|abrt|term-twice) graceful=0 ;; esac
   cp "$GOLDEN_INI" "$SETTINGS_FILE"
+  local copied
+  copied=$(stat -c %i "$SETTINGS_FILE") # a save replaces the file
   set_mixer "$SYSTEM"
   INHERIT_IGNORED=0
   [ "$way" = int-ignored ] && INHERIT_IGNORED=1
@@ -156,8 +176,10 @@ way_out() {
     broken "$state/$way: the settings file is not whole"
     whole="settings damaged"
   fi
-  if [ "$graceful" = 1 ] && [ "$GAME_STATUS" -ne 0 ]; then
-    broken "$state/$way: a quit ended with status $GAME_STATUS"
+  if [ "$graceful" = 1 ]; then
+    [[ " $(quit_statuses "$way") " == *" $GAME_STATUS "* ]] ||
+      broken "$state/$way: a quit ended with status $GAME_STATUS, not $(quit_statuses "$way")"
+    [ "$(stat -c %i "$SETTINGS_FILE")" != "$copied" ] || broken "$state/$way: a quit did not save"
   fi
   [ -z "$(find "$USER_DIR" -name 'marivo.ini.*')" ] || broken "$state/$way: temporary files left"
   sleep 0.3

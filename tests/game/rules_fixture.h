@@ -10,6 +10,7 @@
 
 #include "core/input.h"
 #include "core/rand.h"
+#include "game/rules.h"
 #include "core/settings.h"
 #include "game/screen.h"
 #include "game/update.h"
@@ -27,10 +28,10 @@ inline void CountLevelChange() { ++levelChanges; }
 class RulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        shell::SeedRandom(12345);
         sounds.clear();
         levelChanges = 0;
         game::ResetGameState();
+        game::SeedRules(12345);
         soundfx::ResetSoundState();
         shell::ResetInputState();
         soundfx::OnEffectRequested = RecordSound;

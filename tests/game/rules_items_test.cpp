@@ -169,7 +169,7 @@ TEST_F(ItemTest, TeleportAndMoveGoalLandOnlyWhereTheyMay) {
             goalRow = 0;
             RestAt(2, 2);
             items[0] = {2, 2, kind, 30000};
-            shell::SeedRandom(seed);
+            game::SeedRules(seed);
             UpdateGame();
             const int c = kind == Teleport ? playerColumn : goalColumn;
             const int r = kind == Teleport ? playerRow : goalRow;
@@ -192,7 +192,7 @@ TEST_F(ItemTest, SurpriseTurnsIntoAnotherKindUnderTheExtraLifeRule) {
     std::vector<int16_t> firstSounds;
     int extraLives = 0;
     for (uint32_t seed = 1; seed <= 300; ++seed) {
-        shell::SeedRandom(seed);
+        game::SeedRules(seed);
         CalmField();
         RestAt(2, 2);
         goalColumn = lastColumn;
@@ -241,7 +241,7 @@ TEST_F(ItemTest, ExtraLifeNeedsFiveOtherKindsBetweenAndTheCountWraps) {
     EXPECT_GT(extraLives, 250);
 
     extraLifeSpacing = 255;
-    shell::SeedRandom(3);
+    game::SeedRules(3);
     int16_t k = ExtraLife;
     while (k == ExtraLife) {
         extraLifeSpacing = 255;
@@ -267,7 +267,7 @@ TEST_F(ItemTest, ItemsAppearOnlyOnAllowedCells) {
     items[1] = {5, 0, Points100, 30000};
     bool landed[2] = {};
     for (uint32_t seed = 1; seed <= 40; ++seed) {
-        shell::SeedRandom(seed);
+        game::SeedRules(seed);
         items[0] = {-1, 0, 0, 0};
         UpdateGame();
         ASSERT_TRUE((items[0].column == 3 || items[0].column == 4) && items[0].row == 3)

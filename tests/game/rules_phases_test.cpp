@@ -107,7 +107,7 @@ TEST_F(PhaseTest, GoalSoundsNeverRepeatAndTheFirstOfARunIsNotEight) {
     const std::set<int16_t> goalSounds = {8, 14, 15, 16, 17, 18, 19, 20};
     std::set<int16_t> heard;
     for (uint32_t seed = 1; seed <= 50; ++seed) {
-        shell::SeedRandom(seed);
+        game::SeedRules(seed);
         lastGoalSound = 0;  // as at program start
         int16_t previous = -1;
         for (int n = 0; n < 12; ++n) {
@@ -236,7 +236,7 @@ TEST_F(PhaseTest, TheLastLifeEndsTheGameWithAGameOverSound) {
     const std::set<int16_t> allowed = {6, 21, 22, 23, 24, 25, 26, 27};
     std::set<int16_t> heard;
     for (uint32_t seed = 1; seed <= 80; ++seed) {
-        shell::SeedRandom(seed);
+        game::SeedRules(seed);
         CalmField();
         RestAt(2, 2);
         lives = 1;

@@ -21,7 +21,7 @@ class SoakTest : public RulesTest {
 protected:
     // One seeded game from NewGame, checking the invariants after every frame.
     static RunResult PlayGame(uint32_t seed, int frameLimit) {
-        shell::SeedRandom(seed);
+        game::SeedRules(seed);
         NewGame();
         retryLevel = false;
         SetUpLevel();

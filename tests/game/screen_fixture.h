@@ -179,7 +179,7 @@ class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game::ResetGameState();
-        shell::SeedRandom(12345);
+        game::SeedRules(12345);
         shell::maingame.gfx = Noise(routs::kGfxSheetMinWidth, routs::kGfxSheetMinHeight, 1, true);
         shell::maingame.water = Noise(routs::kWaterWidth, routs::kWaterHeight, 2, false);
         shell::maingame.fonts = Noise(routs::kFontSheetWidth, routs::kFontSheetHeight, 3, true);

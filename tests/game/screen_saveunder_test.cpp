@@ -58,13 +58,13 @@ protected:
     // (state and pixels) is what the game goes on with.
     void CheckFrame(uint32_t seed) {
         const GameState before = Capture();
-        shell::SeedRandom(seed);
+        game::SeedRules(seed);
         game::RenderGameFrame();
         const GameState drawn = Capture();
         const Pixels framePixels = Grab();
 
         Restore(before);
-        shell::SeedRandom(seed);
+        game::SeedRules(seed);
         routs::SuppressFlip = 1;
         game::RedrawGameScreen(1);
         routs::SuppressFlip = 0;
@@ -147,7 +147,7 @@ protected:
     // Plays `frames` frames from a new game at level `startLevel`, checking every frame.
     void Play(int16_t startLevel, uint32_t seed, int frames) {
         std::mt19937 rng(seed);
-        shell::SeedRandom(seed);
+        game::SeedRules(seed);
         StartGameAt(startLevel);
         int gameOverFrames = 0;
         int16_t lastLevel = game::level;

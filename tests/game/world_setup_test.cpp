@@ -113,7 +113,7 @@ TEST_F(SetUpTest, ARepeatedLevelKeepsScoreAndLivesAndPicksARetrySound) {
     highscoreShown = 5000;
     bool seen[3] = {};
     for (uint32_t seed = 1; seed <= 60; ++seed) {
-        shell::SeedRandom(seed);
+        game::SeedRules(seed);
         sounds.clear();
         retryLevel = true;
         SetUpLevel();
@@ -129,7 +129,7 @@ TEST_F(SetUpTest, ARepeatedLevelKeepsScoreAndLivesAndPicksARetrySound) {
     EXPECT_EQ(highscoreShown, 5000);
 
     for (uint32_t seed = 1; seed <= 20; ++seed) {
-        shell::SeedRandom(seed);
+        game::SeedRules(seed);
         sounds.clear();
         retryLevel = false;
         SetUpLevel();
@@ -142,7 +142,7 @@ TEST_F(SetUpTest, FreshFieldsAndEmitterPlacementHoldTheirRules) {
     bool sawStage15 = false, sawLookLeft = false, sawLookRight = false;
     for (uint32_t seed = 1; seed <= 300; ++seed) {
         for (int lv : {0, 2, 4, 6, 8, 10, 20}) {
-            shell::SeedRandom(seed * 31 + static_cast<uint32_t>(lv));
+            game::SeedRules(seed * 31 + static_cast<uint32_t>(lv));
             NewGame();
             // Leftovers of a previous level must not survive the set-up.
             cells[1][1].marker = 3;

@@ -11,8 +11,9 @@
 #include "core/shell.h"
 #include "game/world.h"
 #include "main/window.h"
+#include "platform/events.h"
 #include "platform/gamepad.h"
-#include "platform/video.h"
+#include "platform/window.h"
 #include "soundfx/sound.h"
 
 namespace {

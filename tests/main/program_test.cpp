@@ -7,13 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/settings.h"
@@ -45,17 +49,20 @@ bool Copy(const std::string& from, const std::string& to) {
 
 struct Outcome {
     bool exited = false;  // ended by itself (not killed at the time limit)
-    int code = -1;
+    int code = -1;        // the shell's view: the exit status, or 128 + the signal
+    int signal = 0;       // the signal that ended it, 0 for an exit
+    bool core = false;    // it left a core file
     std::string errors;   // what it wrote to standard error
     std::string output;   // what it wrote to standard output
 };
 
-// Runs `folder`/marivo with HOME inside the test folder; sends SIGTERM (what a desktop's
-// close does to SDL: a quit event) after `quitAfterMs` when that is not negative.
+// Runs `folder`/marivo with HOME inside the test folder; sends `signals` one right after the
+// other (SIGTERM: what a desktop's close does) after `quitAfterMs` when that is not negative.
 // `env` holds NAME=value pairs set last, over the headless defaults.
 Outcome RunProgram(const test::TempFolder& temp, const std::string& exe,
                    const std::vector<std::string>& args, int quitAfterMs,
-                   const std::vector<std::string>& env = {}) {
+                   const std::vector<std::string>& env = {},
+                   const std::vector<int>& signals = {SIGTERM}) {
     const std::string errFile = temp.Path("stderr.txt");
     const std::string outFile = temp.Path("stdout.txt");
     const std::string home = temp.Sub("home");
@@ -93,13 +100,16 @@ Outcome RunProgram(const test::TempFolder& temp, const std::string& exe,
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             outcome.exited = true;
             outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+            outcome.core = WIFSIGNALED(status) && WCOREDUMP(status);
             break;
         }
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - start)
                             .count();
-        if (quitAfterMs >= 0 && !quitSent && ms >= quitAfterMs) {
-            ::kill(pid, SIGTERM);
+        const bool quitDue = quitAfterMs >= 0 && !quitSent;
+        if (quitDue && ms >= quitAfterMs) {
+            for (const int sig : signals) ::kill(pid, sig);
             quitSent = true;
         }
         if (ms > 30000) {
@@ -107,7 +117,7 @@ Outcome RunProgram(const test::TempFolder& temp, const std::string& exe,
             ::waitpid(pid, &status, 0);
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(quitDue ? 1 : 10));
     }
     outcome.errors = ReadText(errFile);
     outcome.output = ReadText(outFile);
@@ -153,7 +163,7 @@ TEST_F(Program, WithPacksItRunsQuitsOnCloseAndReadsItsSettingsBack) {
     CopyPacks();
     const Outcome first = RunMarivo(temp, folder, 1500);
     ASSERT_TRUE(first.exited) << first.errors;
-    EXPECT_EQ(first.code, 0) << first.errors;
+    EXPECT_EQ(first.signal, SIGTERM) << first.errors;  // after its normal way out
     EXPECT_EQ(first.errors.find("Fehler"), std::string::npos) << first.errors;
     const std::string ini = folder + "/marivo.ini";
     ASSERT_TRUE(Exists(ini));
@@ -171,7 +181,7 @@ TEST_F(Program, WithPacksItRunsQuitsOnCloseAndReadsItsSettingsBack) {
 
     const Outcome second = RunMarivo(temp, folder, 1500);
     ASSERT_TRUE(second.exited) << second.errors;
-    EXPECT_EQ(second.code, 0) << second.errors;
+    EXPECT_EQ(second.signal, SIGTERM) << second.errors;
     shell::ResetSettingsState();
     shell::LoadSettings();
     ASSERT_EQ(shell::SettingsMissing, 0);
@@ -228,7 +238,7 @@ TEST_F(Program, AnInstalledGameWritesSettingsOnlyToThePlayersFolder) {
     }
     const Outcome first = RunMarivo(temp, program, 1500);
     ASSERT_TRUE(first.exited) << first.errors;
-    EXPECT_EQ(first.code, 0) << first.errors;
+    EXPECT_EQ(first.signal, SIGTERM) << first.errors;
     EXPECT_EQ(first.errors.find("Fehler"), std::string::npos) << first.errors;
     EXPECT_FALSE(Exists(program + "/marivo.ini"));
     EXPECT_FALSE(Exists(data + "/marivo.ini"));
@@ -245,7 +255,7 @@ TEST_F(Program, AnInstalledGameWritesSettingsOnlyToThePlayersFolder) {
     shell::SaveSettings();
     const Outcome second = RunMarivo(temp, program, 1500);
     ASSERT_TRUE(second.exited) << second.errors;
-    EXPECT_EQ(second.code, 0) << second.errors;
+    EXPECT_EQ(second.signal, SIGTERM) << second.errors;
     std::memset(&shell::SettingsRecord, 0, sizeof shell::SettingsRecord);
     shell::LoadSettings();
     ASSERT_EQ(shell::SettingsMissing, 0);
@@ -275,6 +285,198 @@ TEST_F(Program, AMessageSDLCannotShowGoesToAHelperDialog) {
     ASSERT_NE(pictures, std::string::npos) << shown;
     EXPECT_LT(sound, pictures);
     EXPECT_NE(run.errors.find("Fehler!: Ich kann die Grafiken nicht laden !\n"), std::string::npos);
+}
+
+// A quit asked by a signal takes the normal way out (the settings are saved) and then ends by
+// that signal, so that the starting shell or script sees it. A logout sends SIGTERM and right
+// after it SIGHUP: one request, not an impatient second one.
+TEST_F(Program, AQuitBySignalSavesAndEndsByThatSignal) {
+    CopyPacks();
+    struct Case {
+        const char* what;
+        std::vector<int> sent;
+        std::vector<int> endedBy;  // a signal of these, or none with `code`
+        int code;
+    };
+    const Case cases[] = {
+        {"logout: SIGTERM, then SIGHUP", {SIGTERM, SIGHUP}, {SIGTERM, SIGHUP}, 0},
+        {"the terminal closed: SIGHUP", {SIGHUP}, {SIGHUP}, 0},
+        {"Ctrl+C: SIGINT", {SIGINT}, {SIGINT}, 0},
+        {"Ctrl+\\: SIGQUIT, no core file", {SIGQUIT}, {}, 131},
+    };
+    const std::string ini = folder + "/marivo.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(ini.c_str());
+        const Outcome run = RunProgram(temp, folder + "/marivo", {"WINDOW"}, 1500, {}, c.sent);
+        ASSERT_TRUE(run.exited) << run.errors;
+        if (c.endedBy.empty()) {
+            EXPECT_EQ(run.signal, 0);
+            EXPECT_EQ(run.code, c.code);
+        } else {
+            EXPECT_NE(std::find(c.endedBy.begin(), c.endedBy.end(), run.signal), c.endedBy.end())
+                << "status " << run.code;
+        }
+        EXPECT_FALSE(run.core);
+        EXPECT_EQ(ReadText(ini).size(), shell::kSettingsSize) << "not saved: " << run.errors;
+    }
+    EXPECT_FALSE(Exists(folder + "/core"));
+}
+
+// A stand-in for the helper dialog in `bin`: it notes its own open descriptors (their
+// targets, one a line) in `record`, and with `hang` it then waits for a minute, as a dialog
+// nobody answers; its process id goes to `record`.pid.
+void StandInDialog(const std::string& bin, const std::string& record, bool hang) {
+    std::ofstream script(bin + "/xmessage");
+    script << "#!/bin/sh\n"
+           << "echo $$ >" << record << ".pid\n"
+           << "for f in /proc/$$/fd/*; do /bin/readlink \"$f\"; done >>" << record << "\n"
+           << (hang ? "exec /bin/sleep 60\n" : "");
+    script.close();
+    ::chmod((bin + "/xmessage").c_str(), 0755);
+}
+
+// Ends the stand-in dialog; false when it had already ended (a zombie counts as ended).
+bool EndStandIn(const std::string& record) {
+    const std::string pid = ReadText(record + ".pid");
+    if (pid.empty()) return false;
+    const std::string stat = ReadText("/proc/" + std::to_string(std::stoi(pid)) + "/stat");
+    const size_t paren = stat.rfind(')');
+    const bool running =
+        paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+    ::kill(std::stoi(pid), SIGKILL);
+    return running;
+}
+
+// Before the main loop nothing looks at a quit request, and start-up can wait on a dialog
+// for as long as nobody answers it: a signal there ends the program at once, and its dialog
+// with it.
+TEST_F(Program, ASignalDuringStartUpEndsItAtOnce) {
+    const std::string bin = temp.Sub("bin");
+    const std::string record = temp.Path("dialog.txt");
+    StandInDialog(bin, record, true);
+    const Outcome run = RunProgram(temp, folder + "/marivo", {"WINDOW"}, 1000,
+                                   {"DISPLAY=:4711", "PATH=" + bin});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(EndStandIn(record)) << "the dialog outlived the program";
+    ASSERT_TRUE(run.exited) << "still waiting for the dialog 30 s later";
+    EXPECT_EQ(run.signal, SIGTERM);
+    EXPECT_NE(ReadText(record), "") << "the dialog never showed";
+    EXPECT_FALSE(Exists(folder + "/marivo.ini"));
+    EXPECT_FALSE(Exists(UserFolder() + "/marivo.ini"));
+}
+
+// The helpers the game starts (a dialog here; the browser for the help) get none of its
+// files: the packs are open while the picture message shows.
+TEST_F(Program, HelperProgramsInheritNoFileOfTheGame) {
+    ASSERT_TRUE(Copy(kBuildDir + "/marivo.snd", folder + "/marivo.snd"));
+    std::ofstream(folder + "/marivo.gfx") << "no picture pack at all";
+    const std::string bin = temp.Sub("bin");
+    const std::string record = temp.Path("dialog.txt");
+    StandInDialog(bin, record, false);
+    const Outcome run = RunProgram(temp, folder + "/marivo", {"WINDOW"}, -1,
+                                   {"DISPLAY=:4711", "PATH=" + bin});
+    ASSERT_TRUE(run.exited) << run.errors;
+    EXPECT_NE(run.errors.find("Ich kann die Grafiken nicht laden !"), std::string::npos)
+        << run.errors;
+    const std::string open = ReadText(record);
+    EXPECT_NE(open.find("/dev/null"), std::string::npos) << "no descriptors listed: " << open;
+    EXPECT_EQ(open.find("marivo."), std::string::npos) << open;
+    EXPECT_EQ(open.find(folder), std::string::npos) << open;
+}
+
+// A named pipe in a file's place must not stop the start in an open: a pipe as marivo.ini is
+// a damaged file (the game starts with the defaults and saves to the user folder), pipes as
+// packs are missing packs.
+TEST_F(Program, NamedPipesInPlaceOfItsFilesDoNotStopIt) {
+    CopyPacks();
+    ASSERT_EQ(::mkfifo((folder + "/marivo.ini").c_str(), 0644), 0);
+    const Outcome started = RunMarivo(temp, folder, 1500);
+    ASSERT_TRUE(started.exited) << "it hangs";
+    EXPECT_EQ(started.signal, SIGTERM) << started.errors;
+    const std::string said = "nicht gelesen: " + folder + "/marivo.ini (keine gew\u00f6hnliche Datei)";
+    EXPECT_NE(started.errors.find(said), std::string::npos) << started.errors;
+    EXPECT_EQ(ReadText(UserFolder() + "/marivo.ini").size(), shell::kSettingsSize);
+
+    for (const char* pack : {"marivo.gfx", "marivo.snd"}) {
+        ::unlink((folder + "/" + pack).c_str());
+        ASSERT_EQ(::mkfifo((folder + "/" + pack).c_str(), 0644), 0);
+    }
+    const Outcome packs = RunMarivo(temp, folder, -1);
+    ASSERT_TRUE(packs.exited) << "it hangs";
+    EXPECT_EQ(packs.code, 1);
+    const size_t sound = packs.errors.find("Etwas stimmt mit dem Soundfile nicht !");
+    const size_t pictures = packs.errors.find("Ich kann die Grafiken nicht laden !");
+    EXPECT_NE(sound, std::string::npos) << packs.errors;
+    EXPECT_NE(pictures, std::string::npos) << packs.errors;
+}
+
+// The stand-in mixer's level, "-1 -1" when its file cannot be read.
+std::pair<long, long> MixerLevel(const std::string& path) {
+    std::pair<long, long> level{-1, -1};
+    if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+        if (std::fscanf(f, "%ld %ld", &level.first, &level.second) != 2) level = {-1, -1};
+        std::fclose(f);
+    }
+    return level;
+}
+
+// A signal at any moment of the start ends the program by that signal, with the system
+// volume back where it was and the settings file whole: early, at once and unsaved; in the
+// main loop, after the normal way out.
+TEST_F(Program, ASignalAtAnyMomentOfTheStartPutsTheVolumeBack) {
+    CopyPacks();
+    const std::string mixer = temp.Path("mixer");
+    const std::string ini = folder + "/marivo.ini";
+    shell::ProgramFolder = folder + "/";
+    shell::WindowsFolder = shell::ProgramFolder;
+    shell::SetDefaultSettings();
+    shell::SettingsRecord.MasterVolume = 5;  // the game's level differs from the system's
+    shell::SaveSettings();
+    // The loader splits LD_PRELOAD at spaces, which the build folder's path may hold.
+    const std::string standIn = temp.Path("libvmstandinmixer.so");
+    ASSERT_TRUE(Copy(VM_STANDIN_MIXER_LIB, standIn));
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::vector<std::string> env = {
+        "LD_PRELOAD=" + standIn, "VM_STANDIN_MIXER=" + mixer,
+        std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+            "verify_asan_link_order=0"};
+    int early = 0, late = 0;
+    for (const int ms : {0, 2, 5, 10, 15, 20, 30, 40, 60, 80, 120, 200, 1500}) {
+        SCOPED_TRACE("SIGTERM after " + std::to_string(ms) + " ms");
+        std::ofstream(mixer) << "60000 60000\n";
+        struct stat before {};
+        struct stat mixerBefore {};
+        ASSERT_EQ(::stat(ini.c_str(), &before), 0);
+        ASSERT_EQ(::stat(mixer.c_str(), &mixerBefore), 0);
+        const Outcome run = RunProgram(temp, folder + "/marivo", {"WINDOW"}, ms, env);
+        ASSERT_TRUE(run.exited) << run.errors;
+        EXPECT_EQ(run.signal, SIGTERM) << "status " << run.code << ": " << run.errors;
+        std::pair<long, long> level = MixerLevel(mixer);
+        for (int wait = 0; wait < 100 && level != std::make_pair(60000L, 60000L); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            level = MixerLevel(mixer);
+        }
+        EXPECT_EQ(level, std::make_pair(60000L, 60000L)) << "the volume was not put back";
+        struct stat after {};
+        struct stat mixerAfter {};
+        ASSERT_EQ(::stat(ini.c_str(), &after), 0);
+        ASSERT_EQ(::stat(mixer.c_str(), &mixerAfter), 0);
+        const bool saved = after.st_ino != before.st_ino;  // a save replaces the file
+        (saved ? late : early) += 1;
+        // The stand-in writes its file anew whenever the level is set.
+        const bool mixerWritten = mixerAfter.st_mtim.tv_sec != mixerBefore.st_mtim.tv_sec ||
+                                  mixerAfter.st_mtim.tv_nsec != mixerBefore.st_mtim.tv_nsec;
+        if (saved) {
+            EXPECT_TRUE(mixerWritten) << "the stand-in mixer was not used";
+        }
+        shell::ResetSettingsState();
+        shell::LoadSettings();
+        EXPECT_EQ(shell::SettingsMissing, 0) << "the settings file is damaged";
+        EXPECT_EQ(shell::SettingsRecord.MasterVolume, 5);
+    }
+    EXPECT_GT(early, 0) << "no run ended before the main loop";
+    EXPECT_GT(late, 0) << "no run reached the main loop";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/shell.h"
 #include "game/world.h"
 #include "main/window.h"
+#include "platform/desktop.h"
 #include "platform/surface.h"
 #include "routs/display.h"
 #include "routs/picpack.h"
@@ -174,6 +175,19 @@ TEST_F(Routing, ATapShorterThanAFrameCountsForOneFrame) {
     HandleKeyUp(40);
     HeldKeysRead();
     EXPECT_EQ(HeldKeys, HeldUp);
+
+    // Pressed, released and pressed again before a frame looked: still held after it.
+    HeldKeysRead();
+    HandleKeyUp(38);
+    HandleKeyDown(39);
+    HandleKeyUp(39);
+    HandleKeyDown(39);
+    HeldKeysRead();
+    EXPECT_EQ(HeldKeys, HeldRight);
+    HeldKeysRead();
+    EXPECT_EQ(HeldKeys, HeldRight);
+    HandleKeyUp(39);
+    EXPECT_EQ(HeldKeys, 0);
 
     // The background forgets a tap as it forgets held keys.
     HandleKeyDown(39);
@@ -364,8 +378,7 @@ TEST_F(Routing, ClicksSelectOrClick) {
     };
     const Case cases[] = {
         {0, 0, 1, CmdSelect}, {0, 0, 0, CmdClick},     {0, 1, 1, CmdClick},
-        {0, 1, 0, CmdClick},  {CmdPointerMoved, 0, 1, CmdPointerMoved},
-        {CmdUp, 1, 0, CmdUp},
+        {0, 1, 0, CmdClick},  {CmdUp, 1, 0, CmdUp}, {CmdQuit, 0, 1, CmdQuit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.pending) << " " << c.inGame << " " << c.onItem);
@@ -534,9 +547,40 @@ TEST_F(Routing, HelpWithoutABrowserSaysWhereTheDocumentIs) {
     ShowHelpContents();
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].rfind("Hilfe|", 0), 0u) << notes[0];
-    EXPECT_NE(notes[0].find("\r/usr/share/games/vantrel-marivolant/marivo.html"), std::string::npos)
+    EXPECT_NE(notes[0].find("\n/usr/share/games/vantrel-marivolant/marivo.html"), std::string::npos)
         << notes[0];
-    ShowNote = platform::ShowMessageBox;
+
+    // In the browser the folder exists only inside the page: the note names the platform's place.
+    notes.clear();
+    PlaceForPlayer = [](const std::string& path) {
+        return "http://127.0.0.1:8000/" + path.substr(path.rfind('/') + 1);
+    };
+    ShowHelpContents();
+    PlaceForPlayer = platform::PlaceForPlayer;
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("\nhttp://127.0.0.1:8000/marivo.html"), std::string::npos) << notes[0];
+    EXPECT_EQ(notes[0].find("/usr/share"), std::string::npos) << notes[0];
+
+    // An opener that fails after it started gives the same note, for the help only.
+    notes.clear();
+    AddressNotOpened(kWebAddress);
+    EXPECT_TRUE(notes.empty());
+    AddressNotOpened(FileUrl(DataFolder + "marivo.html"));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("/usr/share/games/vantrel-marivolant/marivo.html"), std::string::npos);
+    ShowNote = platform::ShowMessageBoxUtf8;
+
+    // The desktop's note as the player reads it: the program's words and a UTF-8 path, each
+    // as it should be (without a display, standard error is the note).
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    DataFolder = "/home/j\xC3\xBCrgen/Spiele/";
+    maingame.helpFile.clear();
+    testing::internal::CaptureStderr();
+    ShowHelpContents();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Hilfe: Ich kann die Hilfe nicht im Browser \xC3\xB6" "ffnen.\nSie liegt hier:\n"
+              "/home/j\xC3\xBCrgen/Spiele/marivo.html\n");
 }
 
 TEST(ErrorHandler, TakesEverythingDownAndShowsTheMessage) {

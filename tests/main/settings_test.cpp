@@ -1,13 +1,17 @@
 // The settings record and its file: codec, markers, defaults, the two folders, safe writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -153,6 +157,9 @@ TEST_F(SettingsFile, SavedRecordLoadsBackByteForByte) {
     const std::vector<uint8_t> file = ReadFile(programFile);
     EXPECT_EQ(file, Scrambled(saved));
     EXPECT_FALSE(Exists(windowsFile));
+    struct stat st;
+    ASSERT_EQ(::stat(programFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u) << "a new file is readable for its player";
 
     shell::ResetSettingsState();
     shell::LoadSettings();
@@ -318,8 +325,11 @@ int AsNormalUser(Body body) {
 TEST_F(SettingsFile, AWritableFileInAReadOnlyFolderTakesTheChange) {
     // A shared machine's set-up: the program folder is closed to the player, its settings
     // file is open. The change must land there, since the next start reads that file first.
+    // Longer than a record: the file is cut to the record, not left with an old tail.
     const std::vector<uint8_t> old = NoisyRecord(5);
-    WriteFile(programFile, Scrambled(old));
+    std::vector<uint8_t> longer = Scrambled(old);
+    longer.insert(longer.end(), 100, 0x5A);
+    WriteFile(programFile, longer);
     ASSERT_EQ(::chmod(temp.Root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(windowsDir.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(programFile.c_str(), 0666), 0);
@@ -333,34 +343,270 @@ TEST_F(SettingsFile, AWritableFileInAReadOnlyFolderTakesTheChange) {
                   return static_cast<int>(shell::SettingsSaveFailed);
               }),
               0);
+    EXPECT_EQ(ReadFile(programFile), Scrambled(changed));  // 599 bytes, not 699
     shell::LoadSettings();
     EXPECT_EQ(LiveBytes(), changed);
     EXPECT_EQ(Entries(programDir), std::vector<std::string>{"marivo.ini"});
     EXPECT_FALSE(Exists(windowsFile));
 }
 
-TEST_F(SettingsFile, ALinkedFileIsWrittenThroughTheLink) {
-    const std::string elsewhere = temp.Sub("shared") + "/marivo-settings";
-    const std::vector<uint8_t> old = NoisyRecord(6);
-    WriteFile(elsewhere, Scrambled(old));
-    ASSERT_EQ(::symlink("../shared/marivo-settings", programFile.c_str()), 0);
-    shell::LoadSettings();
-    ASSERT_EQ(LiveBytes(), old);
+constexpr uid_t kNobody = 65534;
 
-    SettingsRecord.HighscoreScore[3] = 99;
+// Cases that need a file of another user can only be set up by root. Elsewhere they are left
+// out, except under CI, which runs as root and must test everything.
+bool MayActAsAnotherUser() {
+    if (::geteuid() == 0) return true;
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") ADD_FAILURE() << "CI runs this test as root";
+    return false;
+}
+
+// Standard error of `body`, which runs in this process.
+template <typename Body>
+std::string ErrorsOf(Body body) {
+    ::testing::internal::CaptureStderr();
+    body();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+// A settings file that is a link is followed only as the system itself follows links when it
+// protects against links planted in shared folders (fs.protected_symlinks): another user's
+// link in a sticky folder open to all could otherwise make the game (run by root, say)
+// overwrite any file. Such a link is neither read nor written; the second folder stands in.
+TEST_F(SettingsFile, ALinkIsFollowedOnlyWhereTheSystemWouldFollowIt) {
+    const uid_t me = ::geteuid();
+    struct Case {
+        const char* what;
+        bool foreignLink;    // the link belongs to another user
+        mode_t folderMode;   // of the folder holding the link
+        bool foreignFolder;  // that folder belongs to the link's owner
+        bool dangling;       // the linked file is not there yet
+        bool followed;
+    };
+    const Case cases[] = {
+        {"our link", false, 0755, false, false, true},
+        {"our link to a file not yet there", false, 0755, false, true, true},
+        {"our link in a sticky folder open to all", false, 01777, false, false, true},
+        {"another's link in a sticky folder open to all", true, 01777, false, false, false},
+        {"another's link to no file in a sticky folder open to all", true, 01777, false, true, false},
+        {"another's link in its own sticky folder", true, 01777, true, false, true},
+        {"another's link in a folder open to all but not sticky", true, 0777, false, false, true},
+        {"another's link in a sticky folder only its owner writes", true, 01755, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.foreignLink && !MayActAsAnotherUser()) continue;
+        const test::TempFolder place;
+        const std::string folder = place.Sub("prog"), second = place.Sub("win");
+        const std::string target = place.Sub("shared") + "/marivo-settings";
+        const std::string link = folder + "/marivo.ini";
+        shell::ProgramFolder = folder + "/";
+        shell::WindowsFolder = second + "/";
+        const std::vector<uint8_t> inTarget = Scrambled(NoisyRecord(6));
+        if (!c.dangling) WriteFile(target, inTarget);
+        ASSERT_EQ(::symlink("../shared/marivo-settings", link.c_str()), 0);
+        if (c.foreignLink) {
+            ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
+        }
+        if (c.foreignFolder) {
+            ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+
+        shell::ResetSettingsState();
+        const std::string readErrors = ErrorsOf([] { shell::LoadSettings(); });
+        EXPECT_EQ(shell::SettingsMissing, c.followed && !c.dangling ? 0 : 1);
+        SettingsRecord.HighscoreScore[3] = 99;
+        const std::string saveErrors = ErrorsOf([] { shell::SaveSettings(); });
+        const std::vector<uint8_t> saved = Scrambled(LiveBytes());
+
+        struct stat st;
+        ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link became a plain file";
+        EXPECT_EQ(st.st_uid, c.foreignLink ? kNobody : me);
+        if (c.followed) {
+            EXPECT_EQ(shell::SettingsSaveFailed, 0);
+            EXPECT_EQ(ReadFile(target), saved);
+            EXPECT_EQ(Entries(place.Path("shared")), std::vector<std::string>{"marivo-settings"});
+            EXPECT_FALSE(Exists(second + "/marivo.ini"));
+            EXPECT_EQ(readErrors + saveErrors, "");
+        } else {
+            EXPECT_EQ(shell::SettingsSaveFailed, 1);
+            if (c.dangling) {
+                EXPECT_FALSE(Exists(target)) << "a file was made where the link points";
+            } else {
+                EXPECT_EQ(ReadFile(target), inTarget) << "the linked file was written";
+            }
+            EXPECT_EQ(ReadFile(second + "/marivo.ini"), saved);
+            const std::string said = "Verweis eines anderen Benutzers";
+            EXPECT_NE(readErrors.find("nicht gelesen: " + link + " ("), std::string::npos) << readErrors;
+            EXPECT_NE(saveErrors.find("nicht gespeichert: " + link + " ("), std::string::npos) << saveErrors;
+            EXPECT_NE(saveErrors.find(said), std::string::npos) << saveErrors;
+        }
+        ::chmod(folder.c_str(), 0755);
+    }
+}
+
+// Root without the right to pass over file permissions still has the right to change any
+// file's mode: exactly the case where a read-only file of another user must keep its mode.
+template <typename Body>
+int AsRootWithoutOverride(Body body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) != 0) ::_exit(90);
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            data[cap / 32].effective &= ~(1u << (cap % 32));
+        if (::syscall(SYS_capset, &header, data) != 0) ::_exit(91);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(SettingsFile, AnotherUsersReadOnlyFileKeepsItsMode) {
+    if (!MayActAsAnotherUser()) GTEST_SKIP() << "needs root";
+    const std::vector<uint8_t> theirs = Scrambled(NoisyRecord(8));
+    WriteFile(programFile, theirs);
+    ASSERT_EQ(::chown(programFile.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(programFile.c_str(), 0444), 0);
+    ASSERT_EQ(::chown(programDir.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(programDir.c_str(), 0555), 0);
+    shell::LoadSettings();
+    EXPECT_EQ(AsRootWithoutOverride([] {
+                  shell::SaveSettings();
+                  return static_cast<int>(shell::SettingsSaveFailed);
+              }),
+              1);
+    struct stat st;
+    ASSERT_EQ(::stat(programFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u) << "another user's file had its mode changed";
+    EXPECT_EQ(ReadFile(programFile), theirs);
+    EXPECT_EQ(ReadFile(windowsFile), Scrambled(LiveBytes()));
+}
+
+// In a sticky folder (a copy unpacked in a folder open to all) another user's file stays
+// theirs: root's save replaced it with a file of root's, which its owner could not save to
+// any more. The record is written into it; owner and mode stay.
+TEST_F(SettingsFile, AnotherUsersFileInAStickyFolderStaysTheirs) {
+    if (!MayActAsAnotherUser()) GTEST_SKIP() << "needs root";
+    WriteFile(programFile, Scrambled(NoisyRecord(9)));
+    ASSERT_EQ(::chown(programFile.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(programFile.c_str(), 0664), 0);
+    ASSERT_EQ(::chmod(programDir.c_str(), 01777), 0);
+    shell::LoadSettings();
+    ASSERT_EQ(LiveBytes(), NoisyRecord(9));
+    SettingsRecord.HighscoreScore[3] = 77;
     shell::SaveSettings();
     EXPECT_EQ(shell::SettingsSaveFailed, 0);
     struct stat st;
     ASSERT_EQ(::lstat(programFile.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link became a plain file";
-    EXPECT_EQ(ReadFile(elsewhere), Scrambled(LiveBytes()));
-    EXPECT_EQ(Entries(temp.Root() + "/shared"), std::vector<std::string>{"marivo-settings"});
+    EXPECT_EQ(st.st_uid, kNobody) << "the file was taken over";
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(ReadFile(programFile), Scrambled(LiveBytes()));
+    EXPECT_EQ(Entries(programDir), std::vector<std::string>{"marivo.ini"});
+    EXPECT_FALSE(Exists(windowsFile));
+    ::chmod(programDir.c_str(), 0755);
+}
 
-    // A link whose file is not there yet gets its file.
-    ::unlink(elsewhere.c_str());
+// A pipe, a device or a folder where the file should be: read, it is a damaged file (the
+// defaults, a line on standard error) and never a wait; at the end it is left as it is and
+// the second folder takes the settings. Each case runs in a child that a hang cannot keep.
+TEST_F(SettingsFile, OnlyARegularFileIsReadOrWritten) {
+    struct Case {
+        const char* what;
+        int (*make)(const char* path);
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const char* p) { return ::mkfifo(p, 0644); }, S_IFIFO},
+        {"a folder", [](const char* p) { return ::mkdir(p, 0755); }, S_IFDIR},
+        {"a link to a device", [](const char* p) { return ::symlink("/dev/null", p); }, S_IFCHR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::rmdir(programFile.c_str());
+        ::unlink(programFile.c_str());
+        ::unlink(windowsFile.c_str());
+        ASSERT_EQ(c.make(programFile.c_str()), 0);
+        const std::string errors = temp.Path("errors.txt");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::alarm(5);
+            const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(err, 2);
+            shell::LoadSettings();
+            if (shell::SettingsMissing != 1 || SettingsRecord.KeyExtra != 32) ::_exit(10);
+            shell::SaveSettings();
+            ::_exit(shell::SettingsSaveFailed == 1 ? 0 : 11);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "stopped by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        struct stat st;
+        ASSERT_EQ(::stat(programFile.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type) << "replaced";
+        EXPECT_EQ(ReadFile(windowsFile).size(), kSettingsSize);
+        const std::string said = "keine gew\u00f6hnliche Datei";
+        const std::vector<uint8_t> bytes = ReadFile(errors);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.find("nicht gelesen: " + programFile + " (" + said + ")"), std::string::npos) << text;
+        EXPECT_NE(text.find("nicht gespeichert: " + programFile + " (" + said + ")"), std::string::npos) << text;
+    }
+}
+
+// A save cut short by SIGKILL leaves marivo.ini.XXXXXX behind; the next save removes such
+// files of its own, and nothing else.
+TEST_F(SettingsFile, ASaveRemovesTheOldTemporaryFilesOfItsOwn) {
+    struct Leftover {
+        const char* name;
+        int ageSeconds;
+        enum { Ours, Theirs, Link, Folder } kind;
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {"marivo.ini.a1B2c3", 120, Leftover::Ours, true},
+        {"marivo.ini.Zz9y8X", 3600 * 24, Leftover::Ours, true},
+        {"marivo.ini.k4L5m6", 10, Leftover::Ours, false},       // a save of another copy, now
+        {"marivo.ini.bak", 120, Leftover::Ours, false},         // not our pattern
+        {"marivo.ini.a1B2c3d", 120, Leftover::Ours, false},
+        {"marivo.ini.a1-2c3", 120, Leftover::Ours, false},
+        {"marivo.inix.a1B2c3", 120, Leftover::Ours, false},
+        {"marivo.ini.Q1w2E3", 120, Leftover::Theirs, false},
+        {"marivo.ini.L1n2K3", 120, Leftover::Link, false},
+        {"marivo.ini.D1r2F3", 120, Leftover::Folder, false},
+    };
+    const bool others = MayActAsAnotherUser();
+    std::vector<std::string> kept = {"marivo.ini"};
+    const std::string outside = temp.Path("outside");
+    WriteFile(outside, {1});
+    for (const Leftover& l : leftovers) {
+        if (l.kind == Leftover::Theirs && !others) continue;
+        const std::string path = programDir + "/" + l.name;
+        if (l.kind == Leftover::Link) {
+            ASSERT_EQ(::symlink(outside.c_str(), path.c_str()), 0);
+        } else if (l.kind == Leftover::Folder) {
+            ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+        } else {
+            WriteFile(path, {1, 2, 3});
+        }
+        if (l.kind == Leftover::Theirs) {
+            ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        }
+        const timespec when[2] = {{std::time(nullptr) - l.ageSeconds, 0},
+                                  {std::time(nullptr) - l.ageSeconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), when, AT_SYMLINK_NOFOLLOW), 0);
+        if (!l.removed) kept.push_back(l.name);
+    }
+    std::sort(kept.begin(), kept.end());
+    shell::SetDefaultSettings();
     shell::SaveSettings();
     EXPECT_EQ(shell::SettingsSaveFailed, 0);
-    EXPECT_EQ(ReadFile(elsewhere), Scrambled(LiveBytes()));
+    EXPECT_EQ(Entries(programDir), kept);
+    EXPECT_EQ(ReadFile(outside), std::vector<uint8_t>{1});
 }
 
 TEST_F(SettingsFile, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {

@@ -64,10 +64,12 @@ TEST(Folders, TheProgramFolderEndsAfterTheLastSlashOfTheWholePath) {
     EXPECT_EQ(shell::FolderOfPath(longFolder + "marivo"), longFolder);
 }
 
-TEST(Folders, TheSecondFolderFallsBackToTheProgramFolder) {
+TEST(Folders, TheSecondFolderIsTheSystemsAnswerHoweverLong) {
     const std::string program = "/opt/vantrel/";
-    EXPECT_EQ(shell::SecondFolder("", program), program);
-    EXPECT_EQ(shell::SecondFolder("/" + std::string(255, 'x'), program), program);
+    EXPECT_EQ(shell::SecondFolder("", program), program);  // no answer: the program folder
+    const std::string deep = "/home/" + std::string(300, 'x');
+    EXPECT_EQ(shell::SecondFolder(deep, program), deep + "/");
+    EXPECT_EQ(shell::SecondFolder(deep + "/", program), deep + "/");
     const std::string just255 = "/" + std::string(253, 'x') + "/";
     EXPECT_EQ(shell::SecondFolder(just255, program), just255);
     EXPECT_EQ(shell::SecondFolder("/home/u/.local/share/vm", program), "/home/u/.local/share/vm/");
@@ -136,6 +138,11 @@ TEST(CommandLine, OptionsAreHelpVersionOrAnError) {
         {{"-"}, A::Unknown, "-"},
         {{"--bad", "--help"}, A::Unknown, "--bad"},  // the first option decides
         {{"--help", "--bad"}, A::Help, ""},
+        // --verify and --replay take the next word as their file, whatever it looks like.
+        {{"--verify", "game.vmrec"}, A::Verify, "game.vmrec"},
+        {{"WINDOW", "--replay", "-odd name"}, A::Replay, "-odd name"},
+        {{"--verify"}, A::MissingFile, "--verify"},
+        {{"--replay", ""}, A::MissingFile, "--replay"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"marivo"};
@@ -148,7 +155,8 @@ TEST(CommandLine, OptionsAreHelpVersionOrAnError) {
     }
     const std::string usage = shell::UsageText();
     for (const char* word : {"WINDOW", "NOMOUSE", "DODEBUG", "INTEGER", "--help", "--version",
-                             "F1", "vantrel-marivolant/"})
+                             "--replay DATEI", "--verify DATEI", "letztes-spiel.vmrec", "F1",
+                             "vantrel-marivolant/", "wird abgelehnt (Status 2)"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 

@@ -45,6 +45,7 @@ class Menus : public MenuDisplay {
         menues::MenuShowHelp = [] { ++HelpShown; };
         soundfx::OnEffectRequested = [](int16_t n) { Effects.push_back(n); };
         menues::MenuMessagePump = ScriptedPump;
+        menues::MenuRest = ScriptedRest;
         CurrentScript = &script;
         // A silent second of sea, so the sea loop can really start and stop.
         soundfx::SampleMemory[34].assign(22050 * 2, 0);
@@ -196,8 +197,9 @@ TEST_F(Menus, EveryPageFollowsItsCommandTable) {
         {PageHighscores, CmdBack, PageMain, 0, 1},
         {PageHighscores, CmdSelect, PageMain, 0, 1},
         {PageHighscores, CmdSpace, PageMain, 0, 1},
-        {PageHighscores, CmdUp, PageHighscores, 0, 1},
-        {PageHighscores, CmdDown, PageHighscores, 0, 1},
+        // Up and Down highlight a row (1..5); the button is entry 0.
+        {PageHighscores, CmdUp, PageHighscores, 5, 1},
+        {PageHighscores, CmdDown, PageHighscores, 1, 1},
         {PageHighscores, CmdNameEdited, PageHighscores, 0, 1},
         {PageHighscores, CmdClick, PageHighscores, 0, 1},
         {PageHighscores, CmdHelp, PageHighscores, 0, 1, 0, 10, 1},
@@ -495,6 +497,40 @@ TEST_F(Menus, MouseSelectsWhatItPointsAtAndClicks) {
     EXPECT_EQ(Last().selected, 1);
 }
 
+// A tap, a pen or some remote desktops give a move and a press in the same instant: the press
+// selects the entry under it, whatever waits, unless it is a quit.
+TEST_F(Menus, AMoveAndAPressInOneInstantSelectTheEntryUnderThem) {
+    const auto tap = [](std::function<void()> before, int x, int y) {
+        return Do([before, x, y] {
+            before();
+            MoveTo(x, y)();
+            Click()();
+        });
+    };
+    const auto nothing = [] {};
+    const int onSettings = 177 + 50, onStart = 177 + 10;  // the main menu's entries 2 and 0
+    struct Case {
+        const char* what;
+        Steps steps;
+        std::vector<int16_t> pages;
+    };
+    const Case cases[] = {
+        {"after resting on another entry", {MoveTo(320, onStart), tap(nothing, 320, onSettings)},
+         {PageMain, PageSettings}},
+        {"a menu key waiting", {tap(Key(VkDown), 320, onSettings)}, {PageMain, PageSettings}},
+        {"beside the entries, after resting on one", {MoveTo(320, onStart), tap(nothing, 250, onSettings)},
+         {PageMain}},
+        {"a quit waiting", {tap(Command(shell::CmdQuit), 320, onSettings)}, {PageMain}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetMenuState();
+        script = Script{};
+        EXPECT_EQ(Run(c.steps), 1);  // the script's end or the quit
+        EXPECT_EQ(Pages(), c.pages);
+    }
+}
+
 TEST_F(Menus, OverlappingBandsGoToTheLowerEntry) {
     Steps steps = {Do([] {
                        menues::ItemRects[1] = {0, 639, 0};            // overlaps entry 0 at the top
@@ -596,15 +632,17 @@ TEST_F(Menus, InactiveProgramLeavesCommandsPending) {
     EXPECT_EQ(Last().selected, 1);  // handled once the program was back in front
 }
 
-// Frames at rest are not composed again; what the player sees must not change by that, over
-// slides, pointer moves, a blinking name cursor, typing and a lost display.
+// Frames at rest are not composed again, and those that show nothing new go by asleep; what
+// the player sees must not change by either, frame by frame, over slides, pointer moves, a
+// blinking name cursor, typing, the sound rows and a lost display.
 class RestingMenus : public Menus {
   protected:
     RestingMenus() { software_ = 1; }
 
     struct Session {
-        std::vector<uint64_t> frames;  // a hash of the primary surface at every pump
-        int untouched = 0;             // pumps that found no surface written since the last
+        std::vector<uint64_t> frames;  // a hash of the primary surface at every frame
+        int untouched = 0;             // frames that found no surface written since the last
+        long rested = 0, rests = 0;    // frames let go by asleep, and in how many rests
         std::vector<uint16_t> last;
     };
 
@@ -628,11 +666,14 @@ class RestingMenus : public Menus {
             out.untouched += now == writes;
             writes = now;
         };
-        const Steps rest(30, Do([] {}));
+        const Steps rest(30, Idle());
         Steps steps = rest;                                // the name cursor blinks
         for (char c : std::string("Ina")) steps.push_back(Type(static_cast<uint8_t>(c)));
         steps = steps + rest + Steps{Key(VkReturn)} + rest + Steps{Key(VkReturn)} + rest;
         steps = steps + PathTo(PageSettings) + rest + Steps{Key(VkEscape)} + rest;
+        // The sound rows: "Gesamt" and "Effekte" look for their sample's end every frame.
+        steps = steps + PathTo(PageSound) + rest + Steps{Key(VkDown)} + rest;
+        steps = steps + Steps{Key(VkDown)} + rest + Steps{Key(VkEscape), Key(VkEscape)} + rest;
         steps = steps + Steps{MoveTo(300, 200)} + rest + Steps{MoveTo(301, 203)} + rest;
         steps = steps + Steps{MoveTo(-5, 470)} + rest + Steps{Key(VkDown)} + rest;
         steps = steps + Steps{Do([] { platform::MarkAllSurfacesLost(); })} + rest;
@@ -640,24 +681,32 @@ class RestingMenus : public Menus {
         Run(steps, true);
         menues::ReuseUnchangedFrames = true;
         out.last = routs::PrimarySurface->pixels;
+        out.rested = script.rested;
+        out.rests = script.rests;
         return out;
     }
 };
 
 TEST_F(RestingMenus, SkippedFramesShowTheSamePictures) {
     const Session composed = Play(false);
+    const std::vector<int16_t> composedEffects = Effects;
     const Session reused = Play(true);
-    EXPECT_EQ(Pages(), (std::vector<int16_t>{PageHighscores, PageMain, PageSettings, PageMain}));
-    ASSERT_GT(composed.frames.size(), 300u);
+    EXPECT_EQ(Pages(), (std::vector<int16_t>{PageHighscores, PageMain, PageSettings, PageMain,
+                                             PageSettings, PageSound, PageSettings, PageMain}));
+    ASSERT_GT(composed.frames.size(), 400u);
     ASSERT_EQ(reused.frames.size(), composed.frames.size());
     size_t differing = 0;
     for (size_t i = 0; i < composed.frames.size(); ++i)
         differing += reused.frames[i] != composed.frames[i];
     EXPECT_EQ(differing, 0u);
     EXPECT_EQ(reused.last, composed.last);
+    EXPECT_EQ(Effects, composedEffects);  // the sound rows' samples, in the same frames' order
     // The shortcut did engage at rest, and composing every frame never leaves the count alone.
     EXPECT_EQ(composed.untouched, 0);
     EXPECT_GT(reused.untouched, 200);
+    // Most idle frames went by asleep; composing every frame never rests.
+    EXPECT_EQ(composed.rested, 0);
+    EXPECT_GT(reused.rested, 300);
 }
 
 }  // namespace

@@ -170,4 +170,27 @@ TEST_F(Highscores, LongNamesScrollLeftInTheField) {
     EXPECT_EQ(std::string("Wilhelmine Brunhilde").substr(20 - shown.size()), shown);
 }
 
+// The settings written in the middle of an entry (a page closed at that moment) keep an
+// unnamed row as "Unbekannter Held"; the entry itself goes on with its name as typed.
+std::string savedName;
+void SaveRowThree() { savedName = shell::SettingsRecord.HighscoreName[3].Get(); }
+
+TEST_F(Highscores, SavingDuringTheEntryNamesAnEmptyRowAndLeavesTheEntryAlone) {
+    Insert(250, 0);  // row 3
+    ASSERT_TRUE(shell::NameEntryActive);
+    ASSERT_EQ(int{shell::EntryRow}, 3);
+    menues::WithEntryNamed(SaveRowThree);
+    EXPECT_EQ(savedName, "Unbekannter Held");
+    EXPECT_EQ(S().HighscoreName[3].Get(), "");
+    S().HighscoreName[3].Set("J\xf6");
+    menues::WithEntryNamed(SaveRowThree);
+    EXPECT_EQ(savedName, "J\xf6");
+    EXPECT_EQ(S().HighscoreName[3].Get(), "J\xf6");
+    // Once the entry ended, an empty row (as a damaged file may give) is written as it is.
+    menues::FinishNameEntry();
+    S().HighscoreName[3].Set("");
+    menues::WithEntryNamed(SaveRowThree);
+    EXPECT_EQ(savedName, "");
+}
+
 }  // namespace

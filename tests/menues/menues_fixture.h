@@ -19,6 +19,7 @@
 #include "menues/pages.h"
 #include "menues/panel.h"
 #include "platform/picture.h"
+#include "platform/present.h"
 #include "routs/display.h"
 #include "routs/effects.h"
 #include "soundfx/sound.h"
@@ -89,6 +90,7 @@ class MenuDisplay : public ::testing::Test {
     }
     void TearDown() override {
         menues::MenuMessagePump = shell::ProcessMessages;
+        menues::MenuRest = platform::RestFrames;
         menues::MenuShowHelp = shell::ShowHelpContents;
         soundfx::ResetSoundState();
         routs::ShutdownDisplay();

@@ -1,7 +1,8 @@
 // A scripted player for RunMenu: every time the menus wait for input on a page at rest, the
 // next step of the script is delivered through the window layer, as a real player's key press,
-// typed character or pointer movement would be. When the script is used up the window is
-// closed, so every run ends.
+// typed character or pointer movement would be. An idle step is a frame in which nothing
+// arrives; the menus may let such frames go by asleep (the scripted rest). When the script is
+// used up the window is closed, so every run ends.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,9 @@ struct Script {
     std::deque<std::function<void()>> steps;
     std::vector<Seen> seen;  // the page and selection each step found, and the end
     bool usedUp = false;
-    long pumps = 0;
+    long pumps = 0;                   // message processings, the frames rested through included
+    long rested = 0;                  // frames the menus let go by asleep
+    long rests = 0;                   // the rests that let at least one go by
     std::function<void()> everyPump;  // runs on every message processing (optional)
 };
 
@@ -53,7 +56,25 @@ inline void ScriptedPump() {
     }
     auto step = s.steps.front();
     s.steps.pop_front();
-    step();
+    if (step) step();
+}
+
+// The menus' rest: each frame it lets go by is one whose pump finds an idle step, so it takes
+// those (up to `frames`, < 0: all) and runs everyPump for each, as the pumps would have.
+inline int ScriptedRest(int frames) {
+    Script& s = *CurrentScript;
+    int passed = 0;
+    while ((frames < 0 || passed < frames) && !s.steps.empty() && !s.steps.front() &&
+           s.pumps < 200000) {
+        ++s.pumps;
+        if (s.everyPump) s.everyPump();
+        s.seen.push_back({menues::CurrentPage, menues::SelectedItem});
+        s.steps.pop_front();
+        ++passed;
+    }
+    s.rested += passed;
+    s.rests += passed > 0;
+    return passed;
 }
 
 // Steps.
@@ -77,6 +98,10 @@ inline std::function<void()> Click() {
 }
 inline std::function<void()> Do(std::function<void()> f) {
     return f;
+}
+// A frame in which nothing arrives.
+inline std::function<void()> Idle() {
+    return {};
 }
 
 constexpr uint16_t VkBack = 8, VkTab = 9, VkReturn = 13, VkEscape = 27, VkSpace = 32, VkLeft = 37,

@@ -52,7 +52,8 @@ play() {
   chroot "$root" /usr/bin/env -i PATH=/usr/games:/usr/bin:/bin HOME="$home" \
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     setpriv --reuid="$user" --regid="$user" --init-groups \
-    /bin/sh -c 'vantrel-marivolant WINDOW & p=$!; sleep 2; kill -TERM $p; wait $p'
+    /bin/sh -c 'vantrel-marivolant WINDOW & p=$!; sleep 2; kill -TERM $p; wait $p; s=$?
+      [ $s -eq 143 ] || { echo "the game ended with $s" >&2; exit 1; }'
   [ "$(stat -c %s "$root$home/.local/share/vantrel-marivolant/marivo.ini")" -eq 599 ] ||
     fail "no settings in $home/.local/share/vantrel-marivolant/"
   echo "$user: settings in $home/.local/share/vantrel-marivolant/marivo.ini"

@@ -55,7 +55,7 @@ head -1 "$root/usr/share/doc/vantrel-marivolant/copyright" |
   grep -qF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' || fail "copyright is not DEP-5"
 grep -q '^License: Expat' "$root/usr/share/doc/vantrel-marivolant/copyright" || fail "copyright names no MIT licence"
 zcat "$root/usr/share/man/man6/vantrel-marivolant.6.gz" | grep -q '^\.TH VANTREL-MARIVOLANT 6' || fail "man page section"
-for word in WINDOW NOMOUSE DODEBUG marivo.ini; do
+for word in WINDOW NOMOUSE DODEBUG marivo.ini abgelehnt; do
   zcat "$root/usr/share/man/man6/vantrel-marivolant.6.gz" | grep -qF "$word" || fail "man page lacks $word"
 done
 desktop-file-validate "$root/usr/share/applications/vantrel-marivolant.desktop"
@@ -83,7 +83,8 @@ play_as() {
   kill -TERM "$pid"
   local status=0
   wait "$pid" || status=$?
-  [ "$status" -eq 0 ] || { cat "$work/run-$who.log" >&2; fail "the game as $who ended with $status"; }
+  # Closed by SIGTERM, it saves and then ends by that signal.
+  [ "$status" -eq 143 ] || { cat "$work/run-$who.log" >&2; fail "the game as $who ended with $status"; }
   [ "$(stat -c %s "$home/data/vantrel-marivolant/marivo.ini")" -eq 599 ] ||
     fail "no settings in the data folder of $who"
 }

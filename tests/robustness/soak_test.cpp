@@ -71,7 +71,7 @@ TEST(Soak, AutoplayedGamesKeepTheWorldAndTheMemorySteady) {
     shell::ResetInputState();
     ShowNewLevel = CountSetUp;  // headless: the level change is counted instead of shown
     soundfx::OnEffectRequested = CheckSound;
-    shell::SeedRandom(918273);
+    game::SeedRules(918273);
 
     const auto started = std::chrono::steady_clock::now();
     int frames = 0, games = 0, failures = 0, highestLevel = 0;

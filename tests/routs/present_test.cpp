@@ -10,8 +10,11 @@
 #include "game/screen_fixture.h"
 #include "main/window.h"
 #include "menues/menues_fixture.h"
+#include "platform/clock.h"
 #include "platform/dirty.h"
-#include "platform/video.h"
+#include "platform/events.h"
+#include "platform/present.h"
+#include "platform/window.h"
 #include "support/autoplayer.h"
 
 namespace {
@@ -122,6 +125,7 @@ TEST(LayoutTest, FullScreenFillsWithWholeMultiplesWhereTheyFill) {
         {640, 480, false, {0, 0, 640, 480, 1, true}},
         {1920, 1200, false, {320, 120, 1280, 960, 2, true}},   // 4/5 of the height: kept
         {1920, 1080, false, {320, 60, 1280, 960, 2, true}},
+        {1920, 1280, false, {107, 0, 1706, 1280, 2, false}},   // 2x would cover 3/4: too little
         {1280, 1024, false, {0, 32, 1280, 960, 2, true}},
         {2560, 1440, false, {320, 0, 1920, 1440, 3, true}},
         {1024, 768, false, {0, 0, 1024, 768, 1, false}},       // 1x would leave 62 %
@@ -141,6 +145,29 @@ TEST(LayoutTest, FullScreenFillsWithWholeMultiplesWhereTheyFill) {
         EXPECT_EQ(l.prescale, c.expected.prescale) << c.w << "x" << c.h;
         EXPECT_EQ(l.whole, c.expected.whole) << c.w << "x" << c.h;
     }
+}
+
+// The window mode's whole multiple: picture and frame inside the usable area, whole.
+TEST(LayoutTest, TheWindowFitsTheUsableAreaWithItsFrame) {
+    struct Case {
+        const char* what;
+        int usableW, usableH, frameW, frameH, scale;
+    };
+    const Case cases[] = {
+        {"1280 x 1024, a 20-pixel panel, a thin frame", 1280, 1004, 2, 24, 1},
+        {"1280 x 1024 without a window manager", 1280, 1024, 0, 0, 2},
+        {"the frame just fits", 1282, 984, 2, 24, 2},
+        {"one pixel short", 1281, 984, 2, 24, 1},
+        {"1920 x 1080, a top bar", 1920, 1053, 0, 37, 2},
+        {"1366 x 768, a 40-pixel panel", 1366, 728, 2, 30, 1},
+        {"2560 x 1440, a 48-pixel panel", 2560, 1392, 2, 30, 2},
+        {"3840 x 2160, a 48-pixel panel", 3840, 2112, 2, 30, 4},
+        {"smaller than one picture", 800, 450, 2, 24, 1},
+        {"nothing known", 0, 0, 0, 0, 1},
+        {"nonsense", -5, 1000000, -3, -3, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::WindowedScale(c.usableW, c.usableH, c.frameW, c.frameH), c.scale) << c.what;
 }
 
 TEST(LayoutTest, PointerPositionsMapOntoThePicture) {
@@ -208,13 +235,13 @@ TEST(LayoutTest, ScaledAreasEqualPixelByPixelBlending) {
         }
         return out;
     };
-    for (const int w : {1024, 1280, 800, 320}) {
+    for (const int w : {1024, 1280, 1920, 800, 320}) {
         const int h = w * 3 / 4;
         platform::AxisSampling sx, sy;
         sx.Build(640, w);
         sy.Build(480, h);
         std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0xDEAD);
-        const Rect areas[] = {{0, 0, w, h}, {3, 5, 70, 41}, {w - 17, h - 9, w, h}};
+        const Rect areas[] = {{0, 0, w, h}, {3, 5, 70, 41}, {4, 2, 37, 30}, {w - 17, h - 9, w, h}};
         for (const Rect& a : areas) {
             platform::ScaleArea(picture.data(), sx, sy, a.left, a.right, a.top, a.bottom, out.data(), w);
             int wrong = 0;
@@ -229,6 +256,15 @@ TEST(LayoutTest, ScaledAreasEqualPixelByPixelBlending) {
             ASSERT_EQ(wrong, 0) << w << " area at " << a.left << "," << a.top;
         }
     }
+}
+
+// A frame loop that polls right after each cadence step takes an event at the first step at or
+// after its arrival; a rest lets only the steps before that one go by.
+TEST(CadenceTest, StepsBeforeAnArrival) {
+    struct Row {
+        uint64_t now, steps;
+    } const rows[] = {{900, 0}, {1000, 0}, {1001, 0}, {1100, 0}, {1101, 1}, {1300, 2}, {1301, 3}};
+    for (const Row& r : rows) EXPECT_EQ(platform::StepsBefore(1000, 100, r.now), r.steps) << r.now;
 }
 
 // ---- The real presenter ----
@@ -363,6 +399,40 @@ TEST_F(PresentedGame, FullScreenFillsTheDummyDisplay) {
     CheckPresented("full screen");
 }
 
+// Changes presented while the window's framebuffer was unavailable are already in the shadow
+// copy: the next present shows them, with changes of its own or with none.
+TEST(PresenterTest, ChangesThatFoundNoOutputAreShownByTheNextPresent) {
+    ASSERT_TRUE(platform::InitVideo());
+    ASSERT_TRUE(platform::CreateGameWindow("Vantrel Marivolant", true));
+    ASSERT_TRUE(platform::OpenPresenter());
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadWindowPixels(shown, w, h)) << "the framebuffer path is tested";
+    std::vector<uint16_t> picture(640 * 480, 0x1234);
+    const auto fill = [&picture](const Rect& r, uint16_t colour) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) picture[static_cast<size_t>(y) * 640 + x] = colour;
+    };
+    const Rect whole{0, 0, 640, 480}, lost{16, 16, 112, 96}, later{320, 320, 336, 336};
+    for (const bool laterChanges : {true, false}) {
+        SCOPED_TRACE(laterChanges ? "a present with changes" : "a present without changes");
+        fill(whole, 0x1234);
+        platform::PresentChanges(picture.data(), 640, &whole, 1, false);
+        fill(lost, laterChanges ? 0xF800 : 0x001F);
+        platform::WithholdOutput(true);
+        platform::PresentChanges(picture.data(), 640, &lost, 1, false);
+        platform::WithholdOutput(false);
+        if (laterChanges) fill(later, 0x07E0);
+        platform::PresentChanges(picture.data(), 640, &later, laterChanges ? 1 : 0, false);
+        ASSERT_TRUE(platform::ReadShownPicture(shown));
+        int stale = 0;
+        for (size_t i = 0; i < shown.size(); ++i) stale += shown[i] != Xrgb(picture[i]);
+        EXPECT_EQ(stale, 0);
+    }
+    platform::DestroyGameWindow();
+    platform::ShutdownVideo();
+}
+
 class PresentedMenus : public menues_test::MenuDisplay {
 protected:
     void SetUp() override {
@@ -374,6 +444,33 @@ protected:
         MenuDisplay::TearDown();
     }
 };
+
+// A reveal sends only the rows it revealed; at each of its shows, in every order, the window
+// still holds exactly the primary surface, and a loss in the middle shows it whole.
+TEST_F(PresentedMenus, EveryShowOfARevealHoldsThePrimary) {
+    for (const bool whole : {true, false}) {
+        for (uint8_t variant = 0; variant < 5; ++variant) {
+            const std::string where = "variant " + std::to_string(variant) + (whole ? "" : " 1024");
+            if (!whole) platform::ToggleFullscreen();
+            routs::CopyPicture(routs::BackBuffer, 0, 0, 640, 480, shell::maingame.title, 0, 0);
+            routs::PresentFrame();
+            routs::CopyPicture(routs::BackBuffer, 0, 0, 640, 480, shell::maingame.title1, 0, 0);
+            static int shows;
+            shows = 0;
+            routs::TransitionProgress = [](int k) {
+                if (k == 101) platform::MarkAllSurfacesLost();
+                if (k % 4 != 0) return;
+                CheckPresented("step " + std::to_string(k), false);
+                ++shows;
+            };
+            routs::ScreenTransition(variant);
+            routs::TransitionProgress = nullptr;
+            EXPECT_EQ(shows, 64) << where;
+            if (!whole) platform::ToggleFullscreen();
+            if (HasFatalFailure()) return;
+        }
+    }
+}
 
 TEST_F(PresentedMenus, EveryFrameOfSlidesAndTransitionsIsShownWhole) {
     menues::CurrentPage = menues::PageMain;
@@ -409,6 +506,17 @@ TEST_F(PresentedMenus, EveryFrameOfSlidesAndTransitionsIsShownWhole) {
     // At rest nothing is converted or sent again, and what is shown stays right.
     for (int i = 0; i < 5; ++i) menues::ComposeMenuFrame();
     CheckPresented("at rest");
+    // With nothing arriving a rest lets all its frames go by (none when it starts late, as on
+    // a loaded machine), and the window still shows the picture.
+    int whole = 0;
+    for (int i = 0; i < 6 && whole == 0; ++i) {
+        menues::ComposeMenuFrame();
+        const int passed = platform::RestFrames(3);
+        ASSERT_TRUE(passed == 0 || passed == 3) << passed;
+        whole += passed == 3;
+    }
+    EXPECT_EQ(whole, 1);
+    CheckPresented("after a rest");
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "main/tempfolder.h"
+#include "platform/clock.h"
 #include "platform/mixer.h"
-#include "platform/video.h"
 #include "soundfx/volume.h"
 
 namespace {

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <set>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/keymap.h"
 #include "platform/web/domkeys.h"
@@ -14,6 +16,8 @@ namespace {
 using platform::web::BuildDomLayout;
 using platform::web::ForgetDomLayout;
 using platform::web::KeepFromPage;
+using platform::web::KeyCodeForEvent;
+using platform::web::LearnDomKey;
 using platform::web::TypedCharacter;
 using platform::web::VirtualKeyForDom;
 
@@ -99,27 +103,39 @@ TEST(WebKeys, GermanKeysGiveTheDesktopsCodesWithAndWithoutTheReportedLayout) {
     }
 }
 
+// French: A and Q, Z and W swapped, M on the Semicolon place, the KeyM place types ",".
+uint32_t FrenchAt(std::string_view code) {
+    if (code == "KeyQ") return 'a';
+    if (code == "KeyA") return 'q';
+    if (code == "KeyW") return 'z';
+    if (code == "KeyZ") return 'w';
+    if (code == "Semicolon") return 'm';
+    if (code == "KeyM") return ',';
+    if (code.size() == 4 && code.substr(0, 3) == "Key") return static_cast<uint32_t>(code[3] - 'A' + 'a');
+    if (code.substr(0, 5) == "Digit") return 0x26;  // "&" and friends: no digits unshifted
+    if (code == "Comma") return ';';
+    if (code == "Period") return ':';
+    if (code == "Slash") return '!';
+    return 0;
+}
+
+const char* const kPlaces[] = {"KeyA", "KeyB", "KeyC", "KeyD", "KeyE", "KeyF", "KeyG", "KeyH", "KeyI",
+                               "KeyJ", "KeyK", "KeyL", "KeyM", "KeyN", "KeyO", "KeyP", "KeyQ", "KeyR",
+                               "KeyS", "KeyT", "KeyU", "KeyV", "KeyW", "KeyX", "KeyY", "KeyZ",
+                               "Digit1", "Digit2", "Digit3", "Digit4", "Digit5", "Digit6", "Digit7",
+                               "Digit8", "Digit9", "Digit0", "Semicolon", "Equal", "Comma", "Minus",
+                               "Period", "Slash", "Backquote", "BracketLeft", "BracketRight",
+                               "Backslash", "Quote"};
+
+// What a French key event carries as its key: the layout's character (a dead key for none).
+std::string FrenchKey(const char* code) {
+    const uint32_t c = FrenchAt(code);
+    return c == 0 ? "Dead" : c == 0x26 ? "&" : std::string(1, static_cast<char>(c));
+}
+
 TEST(WebKeys, AReportedLayoutNeverGivesTwoKeysOneCode) {
-    // French: A and Q, Z and W swapped, M on the Semicolon place, the KeyM place types ",".
-    auto french = [](std::string_view code) -> uint32_t {
-        if (code == "KeyQ") return 'a';
-        if (code == "KeyA") return 'q';
-        if (code == "KeyW") return 'z';
-        if (code == "KeyZ") return 'w';
-        if (code == "Semicolon") return 'm';
-        if (code == "KeyM") return ',';
-        if (code.size() == 4 && code.substr(0, 3) == "Key") return static_cast<uint32_t>(code[3] - 'A' + 'a');
-        if (code.substr(0, 5) == "Digit") return 0x26;  // "&" and friends: no digits unshifted
-        return 0;
-    };
-    BuildDomLayout(french);
-    const char* places[] = {"KeyA", "KeyB", "KeyC", "KeyD", "KeyE", "KeyF", "KeyG", "KeyH", "KeyI",
-                            "KeyJ", "KeyK", "KeyL", "KeyM", "KeyN", "KeyO", "KeyP", "KeyQ", "KeyR",
-                            "KeyS", "KeyT", "KeyU", "KeyV", "KeyW", "KeyX", "KeyY", "KeyZ",
-                            "Digit1", "Digit2", "Digit3", "Digit4", "Digit5", "Digit6", "Digit7",
-                            "Digit8", "Digit9", "Digit0", "Semicolon", "Equal", "Comma", "Minus",
-                            "Period", "Slash", "Backquote", "BracketLeft", "BracketRight",
-                            "Backslash", "Quote"};
+    BuildDomLayout(FrenchAt);
+    const auto& places = kPlaces;
     std::set<int> seen;
     for (const char* code : places) {
         const uint8_t vk = VirtualKeyForDom(code, "x", true);
@@ -128,6 +144,74 @@ TEST(WebKeys, AReportedLayoutNeverGivesTwoKeysOneCode) {
     }
     EXPECT_EQ(VirtualKeyForDom("KeyQ", "a", true), 'A');
     EXPECT_EQ(VirtualKeyForDom("Semicolon", "m", true), 'M');
+    ForgetDomLayout();
+}
+
+TEST(WebKeys, ALayoutLearnedFromTheKeysPressedGivesEveryKeySeenACodeOfItsOwn) {
+    BuildDomLayout(FrenchAt);
+    std::vector<int> reported;
+    for (const char* code : kPlaces) reported.push_back(VirtualKeyForDom(code, "x", true));
+    // Whatever the order the keys come in: the keys seen so far never share a code, a letter
+    // is its letter at once, and once all were seen the codes are the reported layout's.
+    std::vector<const char*> forward(std::begin(kPlaces), std::end(kPlaces));
+    std::vector<const char*> backward(forward.rbegin(), forward.rend());
+    std::vector<const char*> commaFirst = {"KeyM", "Semicolon", "KeyQ", "KeyA"};
+    commaFirst.insert(commaFirst.end(), forward.begin(), forward.end());
+    for (const auto& order : {forward, backward, commaFirst}) {
+        ForgetDomLayout();
+        std::vector<const char*> pressed;
+        for (const char* code : order) {
+            const std::string key = FrenchKey(code);
+            LearnDomKey(code, key, false, false, false, false);
+            pressed.push_back(code);
+            const uint8_t vk = VirtualKeyForDom(code, key, true);
+            const uint32_t c = FrenchAt(code);
+            if (c >= 'a' && c <= 'z') {
+                EXPECT_EQ(vk, c - 'a' + 'A') << code;
+            }
+            std::set<int> codes;
+            for (const char* p : pressed) codes.insert(VirtualKeyForDom(p, FrenchKey(p), true));
+            std::set<std::string> distinct(pressed.begin(), pressed.end());
+            ASSERT_EQ(codes.size(), distinct.size()) << "after " << code << " (" << order[0] << " first)";
+        }
+        for (size_t i = 0; i < std::size(kPlaces); ++i) {
+            EXPECT_EQ(VirtualKeyForDom(kPlaces[i], "x", true), reported[i]) << kPlaces[i];
+        }
+    }
+
+    // What is learned: unshifted characters and letters in either case; not what Shift, Ctrl,
+    // Alt or Meta make of a key, and no second character over a letter (AltGr on Linux).
+    ForgetDomLayout();
+    EXPECT_TRUE(LearnDomKey("Semicolon", "M", true, false, false, false));
+    EXPECT_EQ(VirtualKeyForDom("Semicolon", "M", true), 'M');
+    EXPECT_FALSE(LearnDomKey("Semicolon", "m", false, false, false, false));  // nothing new
+    EXPECT_FALSE(LearnDomKey("Semicolon", "\xC2\xB5", false, false, false, false));  // AltGr: µ
+    EXPECT_FALSE(LearnDomKey("Digit1", "1", true, false, false, false));
+    EXPECT_FALSE(LearnDomKey("KeyQ", "@", false, true, true, false));
+    EXPECT_FALSE(LearnDomKey("KeyQ", "Dead", false, false, false, false));
+    EXPECT_FALSE(LearnDomKey("ArrowLeft", "ArrowLeft", false, false, false, false));
+    EXPECT_NE(VirtualKeyForDom("KeyM", ",", true), 77);  // M was seen elsewhere: not its code
+    // A layout the browser reports wins; nothing is learned over it.
+    BuildDomLayout(FrenchAt);
+    EXPECT_FALSE(LearnDomKey("KeyQ", "q", false, false, false, false));
+    EXPECT_EQ(VirtualKeyForDom("KeyQ", "q", true), 'A');
+    ForgetDomLayout();
+}
+
+TEST(WebKeys, AKeyLetGoGivesTheCodeItWasPressedWith) {
+    ForgetDomLayout();
+    LearnDomKey("KeyM", ",", false, false, false, false);
+    EXPECT_EQ(KeyCodeForEvent("KeyM", ",", true, true), 77);
+    // M turns up elsewhere while the key is held: its place moves to another code.
+    LearnDomKey("Semicolon", "m", false, false, false, false);
+    const uint8_t moved = VirtualKeyForDom("KeyM", ",", true);
+    EXPECT_NE(moved, 77);
+    EXPECT_EQ(KeyCodeForEvent("KeyM", ",", true, false), 77);
+    EXPECT_EQ(KeyCodeForEvent("KeyM", ",", true, true), moved);
+    EXPECT_EQ(KeyCodeForEvent("KeyM", ",", true, false), moved);
+    // Keys outside the block and releases without a press map as they are.
+    EXPECT_EQ(KeyCodeForEvent("ArrowUp", "ArrowUp", true, false), 38);
+    EXPECT_EQ(KeyCodeForEvent("KeyB", "b", true, false), 'B');
     ForgetDomLayout();
 }
 

@@ -6,9 +6,10 @@ starts a game and a direction key makes a hop; the game is played to "Game Over"
 highscore entry after it lands in the stored settings; the settings, volumes and highscores
 are still there after a reload; the console shows no error.
 
-    journey.py SITE_FOLDER [--shots FOLDER]
+    journey.py SITE_FOLDER [--shots FOLDER] [--compare OTHER_SITE_FOLDER]
 
-Prints the measurements (load to first frame, .wasm + .js size, game frames a second).
+Prints the measurements (load to first frame, .wasm + .js size, game frames a second, and what
+the page costs at rest and while playing, beside another build's with --compare).
 Under CI=true a missing browser is a failure, never a skip."""
 
 import base64
@@ -16,6 +17,8 @@ import functools
 import http.server
 import json
 import os
+import random
+import re
 import shutil
 import socketserver
 import struct
@@ -24,6 +27,8 @@ import sys
 import tempfile
 import threading
 import time
+
+import cost
 
 W, H = 640, 480
 
@@ -139,6 +144,8 @@ class Browser:
         return taken
 
     def close(self):
+        if self.proc.poll() is not None:
+            return
         try:
             self.send("Browser.close", session=False, timeout=5)
         except Exception:
@@ -164,6 +171,7 @@ class Page:
         # A headless page has no window focus of its own: keep it focused, as a player's is.
         browser.send("Emulation.setFocusEmulationEnabled", {"enabled": True})
         self.errors = []
+        self.warnings = []
 
     def collect(self):
         for e in self.b.events():
@@ -176,12 +184,17 @@ class Page:
         if method == "Runtime.consoleAPICalled" and params.get("type") in ("error", "assert"):
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", []))
             self.errors.append("console: " + text)
+        elif method == "Runtime.consoleAPICalled" and params.get("type") == "warning":
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", []))
+            self.warnings.append("console: " + text)
         elif method == "Runtime.exceptionThrown":
             d = params.get("exceptionDetails", {})
             self.errors.append("exception: " + d.get("text", "") + " " +
                                str(d.get("exception", {}).get("description", "")))
         elif method == "Log.entryAdded" and params.get("entry", {}).get("level") == "error":
             self.errors.append("log: " + params["entry"].get("text", ""))
+        elif method == "Log.entryAdded" and params.get("entry", {}).get("level") == "warning":
+            self.warnings.append("log: " + params["entry"].get("text", ""))
 
     def eval(self, expression, timeout=30):
         r = self.b.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,
@@ -263,8 +276,16 @@ class Page:
 
     def canvas(self):
         data = self.eval("""(() => {
-            const c = document.getElementById('screen');
-            const d = c.getContext('2d').getImageData(0, 0, 640, 480).data;
+            // Read through a copy made for reading, so the game's own canvas stays as a
+            // player's is (and the browser has no readback to warn about).
+            if (!window.__vmCopy) {
+                const copy = document.createElement('canvas');
+                copy.width = 640;
+                copy.height = 480;
+                window.__vmCopy = copy.getContext('2d', {willReadFrequently: true});
+            }
+            window.__vmCopy.drawImage(document.getElementById('screen'), 0, 0);
+            const d = window.__vmCopy.getImageData(0, 0, 640, 480).data;
             let s = '';
             for (let i = 0; i < d.length; i += 0x8000)
                 s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
@@ -357,6 +378,9 @@ def main():
         sys.exit(2)
     site = os.path.abspath(sys.argv[1])
     shots = None
+    compare = None
+    if "--compare" in sys.argv:
+        compare = os.path.abspath(sys.argv[sys.argv.index("--compare") + 1])
     if "--shots" in sys.argv:
         shots = os.path.abspath(sys.argv[sys.argv.index("--shots") + 1])
         os.makedirs(shots, exist_ok=True)
@@ -373,6 +397,8 @@ def main():
     # The page as built, and twice with a pack missing.
     served = tempfile.mkdtemp(prefix="vm-web-site-")
     os.symlink(site, os.path.join(served, "full"))
+    if compare:
+        os.symlink(compare, os.path.join(served, "compared"))
     for missing in ("marivo.gfx", "marivo.snd"):
         folder = os.path.join(served, "no-" + missing.split(".")[1])
         os.mkdir(folder)
@@ -391,6 +417,23 @@ def main():
         page = Page(browser)
         run_journey(page, url + "full/", site, shots)
         run_missing_packs(page, url, shots)
+        browser.close()
+        # What the page costs, in fresh browsers, side by side with another build if asked.
+        if compare:
+            cost.report("compared", cost.measure(sys.modules[__name__], chromium, url + "compared/"))
+        figures = cost.measure(sys.modules[__name__], chromium, url + "full/")
+        cost.report("this build", figures)
+        if figures["warnings"]:
+            fail("warnings on the console while measuring:\n  " + "\n  ".join(figures["warnings"]))
+    except BaseException:
+        # The browser's own words about a failed run (a renderer that crashed or hung).
+        alive = browser.proc.poll() is None
+        browser.close()
+        kept = os.path.join(tempfile.gettempdir(), "vm-web-journey-chromium.log")
+        shutil.copyfile(os.path.join(profile, "chromium.log"), kept)
+        print("web journey: the browser was %s; its log: %s" % ("running" if alive else "gone", kept),
+              file=sys.stderr)
+        raise
     finally:
         browser.close()
         httpd.shutdown()
@@ -511,7 +554,11 @@ def run_journey(page, url, site, shots):
             break
     page.wait_for("Module.vmAudio && Module.vmAudio.state === 'running' && Module.vmAudioHeard > 0",
                   10, "the game's sounds (audio %s before the first key)" % audio_before)
-    print("web journey: audio %s before the first key; the game's sounds played" % audio_before)
+    path = page.eval("Module.vmAudioPath")
+    if path != "worklet":
+        fail("the game's sound does not play through the audio worklet (%s)" % path)
+    print("web journey: audio %s before the first key; the game's sounds played through the %s"
+          % (audio_before, path))
     if not hopped:
         fail("the figure did not move for the direction keys (at %.0f, %.0f)" % start[:2])
     # The game's own frame rate over quiet half seconds (no pictures taken); the median
@@ -556,7 +603,7 @@ def run_journey(page, url, site, shots):
     print("web journey: a hidden tab stops the game and its sound; they come back with it")
     # Back on the tab the game waits in its pause, as after going to the background.
     end = time.time() + 10
-    while time.time() < end and still_banner(page, figure_ok=True) != "pause":
+    while time.time() < end and still_banner(page) != "pause":
         time.sleep(0.2)
     if time.time() >= end:
         now = page.canvas()
@@ -584,15 +631,28 @@ def run_journey(page, url, site, shots):
     if shots:
         page.screenshot(os.path.join(shots, "highscores.png"))
     page.wait_for("(Module.vmSettingsStored || 0) > %d" % stored, 10, "the highscore to be stored")
-    record = bytes(page.eval("Array.from(Module.FS.readFile('/settings/marivo.ini'))"))
-    if b"\x04J\xf6rg" not in descrambled(record):
-        fail("the typed name is not in the stored settings")
+    # The row may be stored before its name is complete (the writer runs when it is due), so
+    # the file is read until it holds the whole name.
+    end = time.time() + 10
+    while True:
+        record = descrambled(bytes(page.eval("Array.from(Module.FS.readFile('/settings/marivo.ini'))")))
+        if b"\x04J\xf6rg" in record:
+            break
+        if time.time() > end:
+            if shots:
+                page.screenshot(os.path.join(shots, "no-name.png"))
+            words = [w.decode("cp1252", "replace") for w in re.findall(rb"[ -~\xc0-\xff]{3,}", record)]
+            fail("the typed name is not in the stored settings (its texts: %s)" % words[:12])
+        time.sleep(0.2)
     print("web journey: a highscore entry typed as 'J\u00f6rg' is in the stored settings")
+    keep_game_recording(page)
     page.key("Escape")
     page.wait_rest(10, "the main menu after the highscores")
 
     # After a reload the changed setting is there: the page shows it as it was left. On the
     # way the time from the page's start to the whole main menu on the canvas is measured.
+    # This page is a browser without an audio worklet: the script processor node plays.
+    no_worklet = page.b.send("Page.addScriptToEvaluateOnNewDocument", {"source": NO_WORKLET})
     page.reload()
     menu_ms = time_to_picture(page, menu, panel)
     page.wait_rest(15, "the main menu after the reload")
@@ -610,6 +670,14 @@ def run_journey(page, url, site, shots):
     page.key("Enter")
     if differing_box(sound_page, page.wait_rest(10, "the sound page after the reload"))[1]:
         fail("the volumes did not survive the reload")
+    page.wait_for("Module.vmAudioPath === 'script-processor' && Module.vmAudioHeard > 0", 10,
+                  "the sound page's sound without an audio worklet (%s)"
+                  % page.eval("Module.vmAudioPath || 'none'"))
+    page.b.send("Page.removeScriptToEvaluateOnNewDocument", {"identifier": no_worklet["identifier"]})
+    # The one warning that page earns: the browser's word that the node is old.
+    page.collect()
+    page.warnings = [w for w in page.warnings if "ScriptProcessorNode is deprecated" not in w]
+    print("web journey: without an audio worklet the script processor node plays")
     page.key("Escape")
     page.wait_rest(10, "the settings page")
     page.key("Escape")
@@ -682,6 +750,8 @@ def run_journey(page, url, site, shots):
     page.collect()
     if page.errors:
         fail("errors on the console:\n  " + "\n  ".join(page.errors[:10]))
+    if page.warnings:
+        fail("warnings on the console:\n  " + "\n  ".join(page.warnings[:10]))
 
     size = sum(os.path.getsize(os.path.join(site, n)) for n in ("marivo.js", "marivo.wasm"))
     print("web journey: while playing the page's main thread ran script %.0f %% and tasks %.0f %% "
@@ -691,6 +761,26 @@ def run_journey(page, url, site, shots):
     print("web journey: load to first frame %.0f ms; marivo.js + marivo.wasm %d bytes (%.0f KB); "
           "%.1f game frames a second (half seconds %.1f..%.1f)"
           % (first_frame_ms, size, size / 1024, rate, rates[0], rates[-1]))
+
+
+def keep_game_recording(page):
+    """The game's recording, kept in VM_WEB_GAMES for the check by both builds (web.sh test)."""
+    folder = os.environ.get("VM_WEB_GAMES")
+    if not folder:
+        return
+    data = page.eval("""(() => {
+        let d;
+        try { d = Module.FS.readFile('/settings/letztes-spiel.vmrec'); } catch (e) { return null; }
+        let s = '';
+        for (let i = 0; i < d.length; i += 0x8000)
+            s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+        return btoa(s);
+    })()""")
+    if data is None:
+        fail("the page kept no recording of the game")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "journey-letztes-spiel.vmrec"), "wb") as f:
+        f.write(base64.b64decode(data))
 
 
 def peak_over(page, seconds):
@@ -756,23 +846,27 @@ def banner(picture):
     return None
 
 
-def still_banner(page, figure_ok=False):
-    """The banner once the field stands still without the figure for 0.8 s (a transition
-    revealing "Bereit ?" can look like "Game Over" for a moment); "Bereit ?" wins. With
-    figure_ok the figure may stand on the field: a paused game still draws it."""
+def still_banner(page):
+    """The banner once the top of the field stands still for 0.8 s (a transition revealing
+    "Bereit ?" can look like "Game Over" for a moment); "Bereit ?" wins. "Bereit ?" and
+    "Game Over" count only without the figure on the field; a pause counts with it too, since
+    a paused game still draws it."""
     first = page.canvas()
     seen = []
     for _ in range(8):
         time.sleep(0.1)
         now = page.canvas()
-        if now[:W * 180 * 4] != first[:W * 180 * 4] or (not figure_ok and figure_shown(now)):
+        if now[:W * 180 * 4] != first[:W * 180 * 4]:
             return None
-        seen.append(banner(now))
-    if "ready" in seen:
+        state = banner(now)
+        if state != "pause" and figure_shown(now):
+            state = "figure"
+        seen.append(state)
+    if "ready" in seen and "figure" not in seen:
         return "ready"
-    if "pause" in seen:
+    if seen.count("pause") >= 2:
         return "pause"
-    return "over" if seen.count("over") >= 2 else None
+    return "over" if seen.count("over") >= 2 and "figure" not in seen else None
 
 
 def figure_shown(picture):
@@ -782,19 +876,44 @@ def figure_shown(picture):
     return found is not None and found[2] >= 400
 
 
+GAME_FRAMES_TO_GAME_OVER = 240 * 77  # four minutes of the game's own frames
+GAME_FRAMES_BEFORE_NUDGE = 30 * 77
+
+
 def play_to_game_over(page, shots):
     """Hops the figure from the start pad to the one above and lets it sit there until that
     pad sinks (the start pad itself never does); after each lost life the first key brings it
-    onto the start pad again. Returns when "Game Over" shows."""
+    onto the start pad again; a pause (the page's focus can come and go) is ended with P.
+    Returns when "Game Over" shows. The limit counts the game's frames, so a busy machine
+    that runs the game slowly does not fail it; a game whose frames stop fails at once."""
+    frames = lambda: page.eval("Module._vm_web_frames_shown()")
     started = time.time()
+    first = frames()
     lives_lost = 0
-    end = started + 240
-    nudged = started
-    while time.time() < end:
+    nudged = first
+    last_frames, last_change = first, time.time()
+    state = None
+    seen = []  # (game frame, state) at each change of what still_banner saw
+    while True:
+        now_frames = frames()
+        if now_frames != last_frames:
+            last_frames, last_change = now_frames, time.time()
+        played = now_frames - first
+        if played > GAME_FRAMES_TO_GAME_OVER or time.time() - last_change > 30:
+            shot = os.path.join(shots or tempfile.gettempdir(), "no-game-over.png")
+            page.screenshot(shot)
+            now = page.canvas()
+            fail("no \"Game Over\" within %d game frames (%.0f s; %d lives lost; banner %s, "
+                 "figure %s; picture %s; what the journey saw, at game frames: %s)"
+                 % (played, time.time() - started, lives_lost, banner(now), figure_centre(now),
+                    shot, seen[-12:]))
         state = still_banner(page)
-        if state is None and time.time() - nudged > 30:
+        if not seen or seen[-1][1] != state:
+            seen.append((played, state))
+        if state is None and now_frames - nudged > GAME_FRAMES_BEFORE_NUDGE:
             page.key("w", hold=0.12)  # sitting on a pad that is slow to sink: the next one
-            nudged = time.time()
+            nudged = frames()
+            seen.append((played, "nudged"))
         if state == "over":
             break
         if state == "pause":
@@ -804,22 +923,22 @@ def play_to_game_over(page, shots):
             page.key("w", hold=0.12)
             time.sleep(1.5)
             page.key("w", hold=0.12)
-            nudged = time.time()
+            nudged = frames()
         time.sleep(0.2)
-    else:
-        if shots:
-            page.screenshot(os.path.join(shots, "no-game-over.png"))
-        now = page.canvas()
-        fail("no \"Game Over\" within four minutes (%d lives lost; banner %s, figure %s)"
-             % (lives_lost, banner(now), figure_centre(now)))
     over = page.canvas()
     if shots:
         page.screenshot(os.path.join(shots, "game-over.png"))
-    # "Game Over" blinks: the banner comes and goes while the field stays still.
+    # "Game Over" blinks: the banner comes and goes while the field stays still. Its cycle is
+    # 51 game frames; the samples are spread at random over up to eight cycles, so a slow
+    # read of the canvas on a busy machine cannot keep meeting the same phase.
     blinks = set()
-    for _ in range(20):
+    first = page.eval("Module._vm_web_frames_shown()")
+    rng = random.Random(7)
+    give_up = time.time() + 60  # the game's frames stopped
+    while blinks != {"over", None} and time.time() < give_up and \
+            page.eval("Module._vm_web_frames_shown()") - first < 8 * 51:
         blinks.add(banner(page.canvas()))
-        time.sleep(0.1)
+        time.sleep(rng.uniform(0.03, 0.3))
     if blinks != {"over", None}:
         fail("\"Game Over\" does not blink on the canvas (%s)" % sorted(map(str, blinks)))
     print("web journey: \"Game Over\" on the canvas after %.0f s and %d more starts on the pad"
@@ -848,7 +967,14 @@ def time_to_picture(page, picture, box):
     probe = """(() => {
         const c = document.getElementById('screen');
         if (!c || !window.Module || !Module.vmFirstFrameMs) return [performance.now(), false];
-        const d = c.getContext('2d').getImageData(0, 0, 640, 480).data;
+        if (!window.__vmCopy) {
+            const copy = document.createElement('canvas');
+            copy.width = 640;
+            copy.height = 480;
+            window.__vmCopy = copy.getContext('2d', {willReadFrequently: true});
+        }
+        window.__vmCopy.drawImage(c, 0, 0);
+        const d = window.__vmCopy.getImageData(0, 0, 640, 480).data;
         const points = %s, expected = %s;
         const same = points.every(([x, y], i) => {
             const k = 4 * (y * 640 + x);
@@ -895,6 +1021,13 @@ DAMAGE_STORED_SETTINGS = """new Promise((resolve, reject) => {
         tx.onerror = () => reject(tx.error);
     };
 })"""
+
+
+# A browser without an audio worklet, as some older ones are.
+NO_WORKLET = """(() => {
+    delete window.AudioWorkletNode;
+    Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});
+})()"""
 
 
 def box_of(box):

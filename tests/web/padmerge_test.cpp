@@ -112,13 +112,55 @@ TEST_F(WebPads, APadThatGoesAwayLetsGoAndUnknownMappingsSteerByStickOnly) {
     EXPECT_TRUE(changes.empty());
 }
 
+// A finger on the page's direction button and a pad on the same button are one held button;
+// a repeat presses again only while the finger is still there.
+TEST_F(WebPads, TouchButtonsMergeWithThePadsAndRepeatOnlyWhileHeld) {
+    using platform::web::RepeatTouchButton;
+    using platform::web::SetTouchButton;
+    const std::string up = std::to_string(platform::PadUp);
+    changes.clear();
+    SetTouchButton(platform::PadUp, true, Record);
+    EXPECT_EQ(changes, Changes({"+" + up}));
+    pads[0].connected = true;
+    pads[0].buttons[12] = true;
+    EXPECT_EQ(Update(), Changes({}));
+    changes.clear();
+    RepeatTouchButton(platform::PadUp, Record);
+    EXPECT_EQ(changes, Changes({"+" + up}));
+    changes.clear();
+    SetTouchButton(platform::PadUp, false, Record);  // the pad still holds it
+    RepeatTouchButton(platform::PadUp, Record);
+    EXPECT_EQ(changes, Changes({}));
+    pads[0].buttons[12] = false;
+    EXPECT_EQ(Update(), Changes({"-" + up}));
+
+    // A pad reading while the finger holds on keeps the touch button down.
+    changes.clear();
+    SetTouchButton(platform::PadLeft, true, Record);
+    EXPECT_EQ(Update(), Changes({}));
+    changes.clear();
+    SetTouchButton(platform::PadLeft, false, Record);
+    EXPECT_EQ(changes, Changes({"-" + std::to_string(platform::PadLeft)}));
+
+    changes.clear();
+    for (const int nonsense : {-1, platform::kPadButtonCount, 1 << 30}) {
+        SetTouchButton(nonsense, true, Record);
+        RepeatTouchButton(nonsense, Record);
+    }
+    EXPECT_EQ(changes, Changes({}));
+}
+
 TEST_F(WebPads, ForgettingReportsNothing) {
     pads[0].connected = true;
     pads[0].buttons[9] = true;
     Update();
+    platform::web::SetTouchButton(platform::PadRight, true, Record);
     platform::web::ForgetPads();
     pads[0].buttons[9] = false;
     EXPECT_EQ(Update(), Changes({}));
+    changes.clear();
+    platform::web::RepeatTouchButton(platform::PadRight, Record);  // forgotten, not held
+    EXPECT_EQ(changes, Changes({}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The page's scaling: the largest 4:3 box on whole device pixels, and pointer positions back
+// The page's scaling: the desktop's layout on whole device pixels, and pointer positions back
 // into the 640 x 480 picture.
 #include <gtest/gtest.h>
 
@@ -15,16 +15,23 @@ using platform::web::PagePointToPicture;
 
 bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-6; }
 
-TEST(WebPage, TheLargestWholePixelFourByThreeBoxThatFits) {
+// The page scales as the desktop does: a whole multiple where it covers 4/5 of the largest
+// 4:3 area, that area otherwise, on whole device pixels either way.
+TEST(WebPage, ThePictureBoxFollowsTheDesktopsRuleInDevicePixels) {
     struct Case {
         double w, h, ratio;
         double left, top, width, height;
     };
     const Case cases[] = {
-        {640, 480, 1, 0, 0, 640, 480},       {800, 600, 1, 0, 0, 800, 600},
-        {1920, 1080, 1, 240, 0, 1440, 1080}, {1000, 600, 1, 100, 0, 800, 600},
-        {641, 479, 1, 2, 1, 636, 477},     {800, 600, 2, 0, 0, 800, 600},
-        {1366, 768, 1.25, 170.4, 0, 1024, 768},
+        {640, 480, 1, 0, 0, 640, 480},
+        {800, 600, 1, 80, 60, 640, 480},        // 1x covers exactly 4/5: kept
+        {1024, 768, 1, 0, 0, 1024, 768},        // 1x would cover 62 %
+        {1920, 1080, 1, 320, 60, 1280, 960},
+        {1000, 600, 1, 180, 60, 640, 480},
+        {641, 479, 1, 1, 0, 638, 479},          // no whole multiple fits
+        {800, 600, 2, 80, 60, 640, 480},        // 2x on 1600 x 1200 device pixels
+        {1366, 768, 1.25, 170.4, 0, 1024, 768}, // 1707 x 960 device pixels: 2x
+        {1366, 768, 1, 171, 0, 1024, 768},
     };
     for (const Case& c : cases) {
         const PageBox b = FitPicture(c.w, c.h, c.ratio);
@@ -33,18 +40,16 @@ TEST(WebPage, TheLargestWholePixelFourByThreeBoxThatFits) {
         EXPECT_NEAR(b.left, c.left, 1e-6) << c.w << "x" << c.h << "@" << c.ratio;
         EXPECT_NEAR(b.top, c.top, 1e-6) << c.w << "x" << c.h << "@" << c.ratio;
     }
-    // Over many windows and pixel ratios: inside, exactly 4:3, on whole device pixels, and
-    // one step larger would not fit.
+    // Over many windows and pixel ratios: inside the viewport, on whole device pixels.
     for (const double ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
         for (double w = 37; w < 2600; w += 97) {
             for (double h = 29; h < 1700; h += 83) {
                 const PageBox b = FitPicture(w, h, ratio);
-                const double dw = b.width * ratio, dh = b.height * ratio;
-                ASSERT_TRUE(Whole(dw) && Whole(dh) && Whole(b.left * ratio) && Whole(b.top * ratio));
-                EXPECT_NEAR(dw * 3, dh * 4, 1e-6);
+                ASSERT_TRUE(Whole(b.width * ratio) && Whole(b.height * ratio) &&
+                            Whole(b.left * ratio) && Whole(b.top * ratio))
+                    << w << "x" << h << "@" << ratio;
                 EXPECT_LE(b.left + b.width, w + 1e-6);
                 EXPECT_LE(b.top + b.height, h + 1e-6);
-                EXPECT_TRUE(dw + 4 > w * ratio + 1e-6 || dh + 3 > h * ratio + 1e-6) << w << "x" << h;
             }
         }
     }

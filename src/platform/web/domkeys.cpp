@@ -93,7 +93,10 @@ constexpr size_t kPlacedCount = sizeof(kPlacedKeys) / sizeof(kPlacedKeys[0]);
 
 // Codes of the main block for the reported layout, in the order of kPlacedKeys.
 std::array<uint8_t, kPlacedCount> layoutKeys{};
-bool layoutKnown = false;  // layoutKeys holds a layout (else: each event's character)
+bool layoutKnown = false;     // layoutKeys holds a layout (else: each event's character)
+bool layoutReported = false;  // it came from the browser: nothing is learned
+std::array<uint32_t, kPlacedCount> learned{};  // the character seen typed at each place, or 0
+std::array<uint8_t, kPlacedCount> held{};      // the code each place was pressed with, or 0
 
 // A letter or digit as its virtual-key code, else 0.
 uint8_t CharacterKey(uint32_t c) {
@@ -137,9 +140,22 @@ int PlaceIndex(std::string_view code) {
     return -1;
 }
 
-}  // namespace
 
-void BuildDomLayout(DomLayoutLookup characterAt) {
+// A place not seen yet: its own letter or digit, unless a place seen types that one.
+uint32_t LearnedAt(std::string_view code) {
+    const int place = PlaceIndex(code);
+    if (place < 0) return 0;
+    const size_t i = static_cast<size_t>(place);
+    if (learned[i] != 0) return learned[i];
+    const uint8_t own = kPlacedKeys[i].vk;
+    if (CharacterKey(own) == 0) return 0;
+    for (const uint32_t seen : learned) {
+        if (CharacterKey(seen) == own) return 0;
+    }
+    return own >= 'A' && own <= 'Z' ? own - 'A' + 'a' : own;
+}
+
+void BuildLayout(DomLayoutLookup characterAt) {
     layoutKeys.fill(0);
     std::array<bool, 256> taken{};
     // Letters and digits first, by the character the layout puts on each key.
@@ -176,9 +192,39 @@ void BuildDomLayout(DomLayoutLookup characterAt) {
     layoutKnown = true;
 }
 
+}  // namespace
+
+void BuildDomLayout(DomLayoutLookup characterAt) {
+    BuildLayout(characterAt);
+    layoutReported = true;
+}
+
 void ForgetDomLayout() {
     layoutKeys.fill(0);
     layoutKnown = false;
+    layoutReported = false;
+    learned.fill(0);
+    held.fill(0);
+}
+
+bool LearnDomKey(std::string_view code, std::string_view key, bool shift, bool ctrl, bool alt,
+                 bool meta) {
+    if (layoutReported || ctrl || alt || meta) return false;
+    const int place = PlaceIndex(code);
+    uint32_t c = SingleCharacter(key);
+    if (place < 0 || c < 32 || c == 127) return false;
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    // Shift changes what the other keys type; Caps Lock only the letters' case.
+    if (shift && !letter) return false;
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    uint32_t& seen = learned[static_cast<size_t>(place)];
+    // A letter stays where it was seen: AltGr's second characters arrive without a modifier.
+    if (seen == c || (CharacterKey(seen) >= 'A' && !letter)) return false;
+    seen = c;
+    const std::array<uint8_t, kPlacedCount> before = layoutKeys;
+    const bool knewBefore = layoutKnown;
+    BuildLayout(LearnedAt);
+    return !knewBefore || layoutKeys != before;
 }
 
 uint8_t VirtualKeyForDom(std::string_view code, std::string_view key, bool numLock) {
@@ -200,6 +246,20 @@ uint8_t VirtualKeyForDom(std::string_view code, std::string_view key, bool numLo
     // anything else is named by its place, as the unshifted layout would name it.
     if (const uint8_t vk = CharacterKey(SingleCharacter(key))) return vk;
     return place >= 0 ? kPlacedKeys[static_cast<size_t>(place)].vk : 0;
+}
+
+uint8_t KeyCodeForEvent(std::string_view code, std::string_view key, bool numLock, bool down) {
+    const uint8_t vk = VirtualKeyForDom(code, key, numLock);
+    const int place = PlaceIndex(code);
+    if (place < 0) return vk;
+    uint8_t& pressed = held[static_cast<size_t>(place)];
+    if (down) {
+        pressed = vk;
+        return vk;
+    }
+    const uint8_t was = pressed != 0 ? pressed : vk;
+    pressed = 0;
+    return was;
 }
 
 uint8_t TypedCharacter(std::string_view key, bool ctrl, bool alt, bool meta) {

@@ -26,12 +26,21 @@ struct Pad {
 };
 
 Pad pads[kMaxPads];                    // stick state of each slot
+bool padsHeld[kPadButtonCount] = {};   // buttons the pads held at their last reading
+bool touchHeld[kPadButtonCount] = {};  // buttons a finger holds on the page
 bool delivered[kPadButtonCount] = {};  // buttons the program has been told are down
+
+void Deliver(PadSink sink) {
+    bool now[kPadButtonCount] = {};
+    for (int b = 0; b < kPadButtonCount; ++b) now[b] = padsHeld[b] || touchHeld[b];
+    DeliverPadChanges(now, delivered, sink);
+}
 
 }  // namespace
 
 void UpdatePads(const PadReading* readings, int count, PadSink sink) {
-    bool now[kPadButtonCount] = {};
+    bool (&now)[kPadButtonCount] = padsHeld;
+    for (bool& held : now) held = false;
     for (int slot = 0; slot < kMaxPads; ++slot) {
         Pad& pad = pads[slot];
         const PadReading* r = readings && slot < count ? &readings[slot] : nullptr;
@@ -53,12 +62,23 @@ void UpdatePads(const PadReading* readings, int count, PadSink sink) {
             if (m.index < r->buttonCount && r->buttons[m.index]) now[m.button] = true;
         }
     }
-    DeliverPadChanges(now, delivered, sink);
+    Deliver(sink);
+}
+
+void SetTouchButton(int button, bool down, PadSink sink) {
+    if (button < 0 || button >= kPadButtonCount) return;
+    touchHeld[button] = down;
+    Deliver(sink);
+}
+
+void RepeatTouchButton(int button, PadSink sink) {
+    if (button < 0 || button >= kPadButtonCount || !touchHeld[button] || !delivered[button]) return;
+    if (sink) sink(EventKind::PadButtonDown, button);
 }
 
 void ForgetPads() {
     for (Pad& pad : pads) pad = Pad{};
-    for (bool& held : delivered) held = false;
+    for (int b = 0; b < kPadButtonCount; ++b) padsHeld[b] = touchHeld[b] = delivered[b] = false;
 }
 
 }  // namespace platform::web

@@ -3,7 +3,7 @@
 // one clean press and release per button. No browser needed: the native tests use it too.
 #pragma once
 
-#include "platform/video.h"
+#include "platform/events.h"
 
 namespace platform::web {
 
@@ -28,7 +28,12 @@ using PadSink = void (*)(EventKind kind, int button);
 // Takes a reading of every pad slot (up to kMaxPads) and reports what changed over all of
 // them, releases first. A pad that is gone lets go of what it held.
 void UpdatePads(const PadReading* pads, int count, PadSink sink);
-// Forgets every pad and every held button without reporting releases.
+// The page's own direction buttons (a touch screen's) count as one more pad: `down` while a
+// finger is on one. Reports what changed over all pads; an out-of-range button does nothing.
+void SetTouchButton(int button, bool down, PadSink sink);
+// A touch button held on is pressed again, as a held key repeats (nothing when not held).
+void RepeatTouchButton(int button, PadSink sink);
+// Forgets every pad, the touch buttons and every held button without reporting releases.
 void ForgetPads();
 
 }  // namespace platform::web

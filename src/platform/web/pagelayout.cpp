@@ -1,24 +1,34 @@
-// The page's scaling of the picture: largest 4:3 size, whole device pixels, centred.
+// The page's scaling of the picture: the desktop's layout rule on the viewport's device pixels.
 #include "platform/web/pagelayout.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dirty.h"
+
 namespace platform::web {
 
-PageBox FitPicture(double viewWidth, double viewHeight, double devicePixelRatio) {
+PageBox FitPicture(double viewWidth, double viewHeight, double devicePixelRatio, bool fillScreen) {
     const double ratio = std::isfinite(devicePixelRatio) && devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    const double w = std::isfinite(viewWidth) ? std::max(0.0, viewWidth) : 0.0;
-    const double h = std::isfinite(viewHeight) ? std::max(0.0, viewHeight) : 0.0;
-    // Steps of 4 x 3 device pixels keep the 4:3 shape exact.
-    const double steps = std::floor(std::min(w * ratio / 4.0, h * ratio / 3.0));
-    const double s = std::max(1.0, steps);
+    // The viewport in whole device pixels, bounded far beyond any screen so it stays an int.
+    const auto devicePixels = [ratio](double css) {
+        const double pixels = std::isfinite(css) ? std::floor(css * ratio) : 0.0;
+        return static_cast<int>(std::clamp(pixels, 1.0, 1048576.0));
+    };
+    const int width = devicePixels(viewWidth), height = devicePixels(viewHeight);
+    Layout layout = ComputeLayout(width, height, false);
+    if (fillScreen && layout.whole) {
+        // The largest 4:3 area, which the rule takes wherever no whole multiple comes near it.
+        layout.w = std::max(1, std::min(width, height * 4 / 3));
+        layout.h = std::max(1, std::min(height, layout.w * 3 / 4));
+        layout.x = (width - layout.w) / 2;
+        layout.y = (height - layout.h) / 2;
+    }
     PageBox box;
-    box.width = s * 4.0 / ratio;
-    box.height = s * 3.0 / ratio;
-    // The corner on a whole device pixel as well.
-    box.left = std::max(0.0, std::floor((w - box.width) / 2.0 * ratio) / ratio);
-    box.top = std::max(0.0, std::floor((h - box.height) / 2.0 * ratio) / ratio);
+    box.left = layout.x / ratio;
+    box.top = layout.y / ratio;
+    box.width = layout.w / ratio;
+    box.height = layout.h / ratio;
     return box;
 }
 

@@ -11,10 +11,12 @@ struct PageBox {
     double left = 0, top = 0, width = 0, height = 0;
 };
 
-// The largest 4:3 box that fits a viewport of viewWidth x viewHeight CSS pixels, centred;
-// its size is a whole number of device pixels (devicePixelRatio) in steps of 4 x 3, so the
-// picture is never blurred by a fraction. At least one step, even in an empty viewport.
-PageBox FitPicture(double viewWidth, double viewHeight, double devicePixelRatio);
+// Where the picture goes in a viewport of viewWidth x viewHeight CSS pixels: the desktop's rule
+// (ComputeLayout) applied to the viewport's device pixels (devicePixelRatio), so the box and
+// its corner lie on whole device pixels. Never empty, even in an empty viewport.
+// With `fillScreen` (a phone's small screen) the largest 4:3 box, also where the rule would
+// take a whole multiple that leaves a border.
+PageBox FitPicture(double viewWidth, double viewHeight, double devicePixelRatio, bool fillScreen = false);
 
 // A point given relative to the box's top-left corner (CSS pixels) as the picture pixel under
 // it, clamped to the picture as the desktop clamps a pointer outside it.

@@ -9,7 +9,7 @@
 #include <dirent.h>
 #include <string>
 
-#include "platform/video.h"
+#include "platform/clock.h"
 #include "platform/web/webpage.h"
 
 namespace platform {

@@ -2,12 +2,17 @@
 // keyboard, pointer, focus and gamepad events from the browser, the clock, and messages,
 // links and folders. The game's loops are nested and wait; every wait here sleeps through
 // Asyncify, which hands the browser its turn and resumes the loop where it was.
-#include "platform/video.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/events.h"
+#include "platform/present.h"
+#include "platform/window.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -49,23 +54,24 @@ std::vector<uint32_t> toRgba;        // RGB565 to RGBA bytes, by colour
 bool haveFrame = false;              // the canvas shows a picture of ours
 uint32_t framesShownAtOnce = 0;      // pictures shown without pacing (the game's frames)
 
+uint64_t timerLateMicros = 1000;  // how late the browser's timers came back, on average
+int64_t returnOffsetMicros = 0;   // taken off WaitUntil's sleeps for its returns to be on time
+
 void Sleep(uint32_t ms) {
+    const uint64_t asleep = Microseconds();
     emscripten_sleep(ms);
     lastYieldMicros = Microseconds();
+    if (ms > 0) {
+        const uint64_t slept = lastYieldMicros - asleep;
+        const uint64_t late = slept > ms * 1000u ? slept - ms * 1000u : 0;
+        // A long stall (a tab in the background) says nothing about the timers.
+        if (late < 8000) timerLateMicros = (timerLateMicros * 7 + late) / 8;
+    }
+    // The audio worklet is fed whenever the page wakes, however long the program waits.
+    web::KeepAudioInTime();
 }
 
 // ---- The page ----
-
-EM_JS(double, vm_view_width, (), { return window.innerWidth || 640; });
-EM_JS(double, vm_view_height, (), { return window.innerHeight || 480; });
-EM_JS(double, vm_pixel_ratio, (), { return window.devicePixelRatio || 1; });
-
-EM_JS(void, vm_place_canvas, (double width, double height), {
-    var canvas = document.getElementById("screen");
-    if (!canvas) return;
-    canvas.style.width = width + "px";
-    canvas.style.height = height + "px";
-});
 
 EM_JS(void, vm_put_rect, (const uint32_t* rgba, int x, int y, int w, int h), {
     var canvas = document.getElementById("screen");
@@ -115,25 +121,56 @@ EM_JS(int, vm_open_url, (const char* address), {
 
 EM_JS(void, vm_program_ended, (), { if (Module.onProgramEnd) Module.onProgramEnd(); });
 
+// The browser's keyboard layout, where it tells it (a map from key places to characters with
+// a letter on most letter places); elsewhere the layout is learned from the keys pressed.
+EM_JS(void, vm_ask_layout, (), {
+    if (!navigator.keyboard || typeof navigator.keyboard.getLayoutMap !== "function") return;
+    navigator.keyboard.getLayoutMap().then(function(map) {
+        var letters = 0;
+        map.forEach(function(character, code) {
+            var lower = character.toLowerCase();
+            if (code.length === 4 && code.slice(0, 3) === "Key" && lower.length === 1 &&
+                lower >= "a" && lower <= "z") ++letters;
+        });
+        if (letters < 20) return;
+        Module.vmLayoutMap = map;
+        _vm_web_layout_reported();
+    }).catch(function() {});
+});
+
+EM_JS(uint32_t, vm_layout_character, (const char* code), {
+    var map = Module.vmLayoutMap;
+    var character = map ? map.get(UTF8ToString(code)) : undefined;
+    if (typeof character !== "string") return 0;
+    var c = character.codePointAt(0);
+    return character.length === String.fromCodePoint(c).length ? c : 0;
+});
+
 // The page hidden or left: the settings are kept at once, the rest follows the focus events.
 EM_JS(void, vm_watch_page_leave, (), {
     window.addEventListener("pagehide", function() { _vm_web_page_left(); });
 });
 
+constexpr Rect kWholePicture = {0, 0, web::kPictureWidth, web::kPictureHeight};
+
+// The page laid out anew; a scaled view of the picture is drawn again at its new size.
 void PlaceCanvas() {
-    pictureBox = web::FitPicture(vm_view_width(), vm_view_height(), vm_pixel_ratio());
-    vm_place_canvas(pictureBox.width, pictureBox.height);
+    pictureBox = web::PlacePage();
+    if (haveFrame) web::UpdateView(canvasPixels.data(), kWholePicture);
 }
+
+// A controller was used: the page's touch controls step aside until the next touch.
+EM_JS(void, vm_other_input, (), { if (Module.vmOtherInput) Module.vmOtherInput(); });
 
 // ---- Presentation ----
 
+// The canvas takes R, G, B, A bytes: the desktop's XRGB with red and blue swapped, opaque.
 void BuildColourTable() {
     if (!toRgba.empty()) return;
     toRgba.resize(65536);
     for (uint32_t c = 0; c < 65536; ++c) {
-        const uint32_t r5 = c >> 11, g6 = (c >> 5) & 63, b5 = c & 31;
-        const uint32_t r = (r5 << 3) | (r5 >> 2), g = (g6 << 2) | (g6 >> 4), b = (b5 << 3) | (b5 >> 2);
-        toRgba[c] = 0xFF000000u | (b << 16) | (g << 8) | r;
+        const uint32_t xrgb = XrgbFromRgb565(c);
+        toRgba[c] = 0xFF000000u | (xrgb & 0xFFu) << 16 | (xrgb & 0xFF00u) | (xrgb >> 16 & 0xFFu);
     }
 }
 
@@ -155,26 +192,9 @@ void PresentRects(const Rect* rects, int count, const uint16_t* pixels, int pitc
             }
         }
         vm_put_rect(canvasPixels.data(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+        web::UpdateView(canvasPixels.data(), r);
     }
     haveFrame = true;
-}
-
-// Shows the rows that differ from what the canvas shows; a picture at rest costs a compare.
-void Show(const uint16_t* pixels, int pitch) {
-    if (!presenterOpen || !pixels || pitch < web::kPictureWidth) return;
-    int first = -1, last = -1;
-    for (int y = 0; y < web::kPictureHeight; ++y) {
-        const bool same =
-            haveFrame && std::memcmp(shownPicture.data() + static_cast<size_t>(y) * web::kPictureWidth,
-                                     pixels + static_cast<size_t>(y) * pitch,
-                                     web::kPictureWidth * sizeof(uint16_t)) == 0;
-        if (same) continue;
-        if (first < 0) first = y;
-        last = y;
-    }
-    if (first < 0) return;
-    const Rect band = {0, first, web::kPictureWidth, last + 1};
-    PresentRects(&band, 1, pixels, pitch);
 }
 
 // ---- Events ----
@@ -201,7 +221,8 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
         return EM_TRUE;
     }
     const bool numLock = code.substr(0, 6) == "Numpad" && IsNumpadDigitKey(key);
-    const uint8_t vk = web::VirtualKeyForDom(code, key, numLock);
+    if (down) web::LearnDomKey(code, key, e->shiftKey, e->ctrlKey, e->altKey, e->metaKey);
+    const uint8_t vk = web::KeyCodeForEvent(code, key, numLock, down);
     // A held key's repeats arrive as new presses, as the game expects.
     if (vk != 0) pending.Push(down ? EventKind::KeyDown : EventKind::KeyUp, vk);
     if (down) {
@@ -248,7 +269,10 @@ EM_BOOL OnFullscreen(int, const EmscriptenFullscreenChangeEvent*, void*) {
     return EM_FALSE;
 }
 
-void PushPad(EventKind kind, int button) { pending.Push(kind, button); }
+void PushPad(EventKind kind, int button) {
+    pending.Push(kind, button);
+    vm_other_input();
+}
 
 void ReadGamepads() {
     const uint32_t now = Milliseconds();
@@ -282,6 +306,18 @@ void Pump() {
     KeepSettings(false);
 }
 
+void PushEvent(EventKind kind, int key, int x, int y) { pending.Push(kind, key, x, y); }
+
+PageBox PictureBox() { return pictureBox; }
+
+void PlaceAgain() {
+    if (windowOpen) PlaceCanvas();
+}
+
+void RedrawView() {
+    if (haveFrame) UpdateView(canvasPixels.data(), kWholePicture);
+}
+
 }  // namespace web
 
 // ---- Window and presentation ----
@@ -302,6 +338,8 @@ bool InitVideo() {
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
                                              OnFullscreen);
     vm_watch_page_leave();
+    web::ForgetDomLayout();
+    vm_ask_layout();
     pageVisible = true;
     pageFocused = true;
     reportedActive = true;
@@ -378,6 +416,9 @@ void PaceToRefresh() {
     if (!KeepCadence(lastPresentMicros, kFrameMicros)) Sleep(0);
 }
 
+// The page keeps its 60 Hz frames: the browser's turn to paint comes with each.
+int RestFrames(int) { return 0; }
+
 void PresentChanges(const uint16_t* pixels, int pitch, const Rect* changed, int count,
                     bool paced) {
     if (!presenterOpen || !pixels || pitch < web::kPictureWidth) return;
@@ -395,19 +436,6 @@ void PresentChanges(const uint16_t* pixels, int pitch, const Rect* changed, int 
     }
 }
 
-void PresentPicture(const uint16_t* pixels, int pitch) {
-    if (!presenterOpen) return;
-    Show(pixels, pitch);
-    PaceToRefresh();
-}
-
-void PresentPictureNow(const uint16_t* pixels, int pitch) {
-    if (!presenterOpen) return;
-    ++framesShownAtOnce;
-    Show(pixels, pitch);
-    if (Microseconds() - lastYieldMicros > kLongestBusyMicros) Sleep(0);
-}
-
 // The page already scales by whole device pixels in 4 x 3 steps.
 void SetWholeMultipleScaling(bool) {}
 
@@ -415,10 +443,7 @@ bool ReadShownPicture(std::vector<uint32_t>& picture) {
     picture.clear();
     if (!haveFrame) return false;
     picture.resize(shownPicture.size());
-    for (size_t i = 0; i < shownPicture.size(); ++i) {
-        const uint32_t rgba = toRgba[shownPicture[i]];
-        picture[i] = (rgba & 0xFFu) << 16 | (rgba & 0xFF00u) | (rgba >> 16 & 0xFFu);
-    }
+    ConvertRgb565Row(shownPicture.data(), picture.data(), static_cast<int>(shownPicture.size()));
     return true;
 }
 
@@ -431,7 +456,9 @@ bool ReadWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
 Layout ShownLayout() { return Layout{0, 0, web::kPictureWidth, web::kPictureHeight, 1, true}; }
 
 void RepaintWindow() {
-    if (haveFrame) vm_put_rect(canvasPixels.data(), 0, 0, web::kPictureWidth, web::kPictureHeight);
+    if (!haveFrame) return;
+    vm_put_rect(canvasPixels.data(), 0, 0, web::kPictureWidth, web::kPictureHeight);
+    web::UpdateView(canvasPixels.data(), kWholePicture);
 }
 
 // ---- Events ----
@@ -442,7 +469,11 @@ bool PollEvent(Event& event) {
     // A loop that only polls would hold the page still: it gets the browser's turn now and then.
     if (Microseconds() - lastYieldMicros > kLongestBusyMicros) Sleep(0);
     web::Pump();
-    return pending.Take(event);
+    if (pending.Take(event)) return true;
+    // The caller has taken everything that waited: the page hears what that made of the
+    // player's task.
+    web::ReportPlayerView();
+    return false;
 }
 
 bool WaitEvent(Event& event) {
@@ -451,6 +482,7 @@ bool WaitEvent(Event& event) {
         if (!videoStarted) return false;
         web::Pump();
         if (pending.Take(event)) return true;
+        web::ReportPlayerView();
         Sleep(10);
     }
 }
@@ -468,19 +500,31 @@ uint64_t Microseconds() {
 
 void SleepMs(uint32_t ms) { Sleep(ms); }
 
-// The browser's timers are late by a millisecond or more: sleep to about 1.5 ms before the
-// deadline, spin the rest.
+// The browser's timers come back late, by about a millisecond, and take whole milliseconds:
+// each sleep asks for that much less, a wake-up about that near the deadline counts as on
+// time, and what the returns were late or early on average is taken off the next sleeps, so
+// the game's 13 ms frames stay 13 ms on average. Spinning up to the deadline instead would
+// keep the page's main thread busy a tenth of the time.
 void WaitUntil(uint64_t deadlineMicros) {
-    constexpr uint64_t kSpinMicros = 1500;
+    constexpr uint64_t kOnTimeMicros = 500;
+    constexpr int64_t kMostOffsetMicros = 2000;
+    bool slept = false;
     for (;;) {
         const uint64_t now = Microseconds();
-        if (now >= deadlineMicros) return;
-        const uint64_t ms = deadlineMicros - now > kSpinMicros ? (deadlineMicros - now - kSpinMicros) / 1000 : 0;
-        // Shorter timers come back late (the browser holds them to 4 ms): spin instead.
-        if (ms == 0) break;
-        Sleep(static_cast<uint32_t>(ms));
+        if (now + kOnTimeMicros >= deadlineMicros) break;
+        const int64_t ask = static_cast<int64_t>(deadlineMicros - now) -
+                            static_cast<int64_t>(timerLateMicros) - returnOffsetMicros;
+        // A zero timeout is held to 4 ms after a few in a row: nearer than that is on time.
+        if (ask < 500) break;
+        Sleep(static_cast<uint32_t>((ask + 500) / 1000));
+        slept = true;
     }
-    while (Microseconds() < deadlineMicros) {
+    if (!slept) return;  // called late, or nearly on time: says nothing about the sleeps
+    const int64_t late = static_cast<int64_t>(Microseconds()) - static_cast<int64_t>(deadlineMicros);
+    if (late > -4000 && late < 4000) {
+        returnOffsetMicros += late / 8;
+        if (returnOffsetMicros > kMostOffsetMicros) returnOffsetMicros = kMostOffsetMicros;
+        if (returnOffsetMicros < -kMostOffsetMicros) returnOffsetMicros = -kMostOffsetMicros;
     }
 }
 
@@ -489,11 +533,11 @@ void YieldThread() { Sleep(0); }
 // ---- Desktop services ----
 
 void ShowMessageBox(const char* title, const char* text) {
-    std::string body = Utf8FromCp1252(text ? text : "");
-    for (char& c : body) {
-        if (c == '\r') c = '\n';
-    }
-    const std::string caption = Utf8FromCp1252(title ? title : "");
+    ShowMessageBoxUtf8(MessageText(title).c_str(), MessageText(text).c_str());
+}
+
+void ShowMessageBoxUtf8(const char* title, const char* text) {
+    const std::string caption = title ? title : "", body = text ? text : "";
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
     vm_show_message(caption.c_str(), body.c_str());
     // As a desktop message box does, the program waits until the player has read it.
@@ -511,6 +555,26 @@ bool OpenUrl(const std::string& url) {
     return vm_open_url(address.c_str()) != 0;
 }
 
+EM_JS(char*, vm_address_beside_page, (const char* name), {
+    var address = new URL(UTF8ToString(name), location.href).href;
+    var size = lengthBytesUTF8(address) + 1;
+    var text = _malloc(size);
+    stringToUTF8(address, text, size);
+    return text;
+});
+
+// The program's folder exists only inside the page: the player finds its files beside the page.
+std::string PlaceForPlayer(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    char* address = vm_address_beside_page(path.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+    std::string place = address ? address : "";
+    std::free(address);
+    return place;
+}
+
+// The page's answer comes at once: nothing fails later.
+bool TakeFailedUrl(std::string&) { return false; }
+
 // The page writes the packs into this folder before the program starts.
 std::string ExecutablePath() { return "/marivo/marivo"; }
 
@@ -524,6 +588,13 @@ std::string UserDataFolder() {
 }
 
 }  // namespace platform
+
+// The layout the browser reported has arrived (vm_ask_layout).
+extern "C" EMSCRIPTEN_KEEPALIVE void vm_web_layout_reported() {
+    platform::web::BuildDomLayout([](std::string_view code) {
+        return platform::vm_layout_character(std::string(code).c_str());
+    });
+}
 
 // For measuring the game's frame rate from the page.
 extern "C" EMSCRIPTEN_KEEPALIVE uint32_t vm_web_frames_shown() {

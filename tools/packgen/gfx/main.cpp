@@ -1,5 +1,6 @@
 // Draws the seven pictures and writes the picture pack: packgen_gfx OUT.gfx [--png DIR]
-// [--icon DIR]. --png also writes each picture and two composed mock screens for review.
+// [--icon DIR] [--web-icons DIR]. --png also writes each picture and two composed mock screens
+// for review; --web-icons the page's favicon and the icons of its manifest.
 // packgen_gfx --window-icon FILE writes the icon the game gives its window, as C++ source.
 #include <cstdio>
 #include <string>
@@ -41,28 +42,44 @@ bool WriteWindowIcon(const std::string& path) {
     return false;
 }
 
+// The page's favicon and its manifest's icons: transparent corners, and a maskable one.
+bool WriteWebIcons(const std::string& dir) {
+    bool ok = true;
+    for (int size : {32, 192, 512}) {
+        const std::string name = "icon-" + std::to_string(size);
+        ok = WritePng(dir, name.c_str(), gfx::BuildIcon(size), true) && ok;
+    }
+    return WritePng(dir, "icon-maskable-512", gfx::BuildMaskableIcon(512)) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out, pngDir, iconDir, windowIcon;
+    std::string out, pngDir, iconDir, webIconDir, windowIcon;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--png" && i + 1 < argc) {
             pngDir = argv[++i];
         } else if (a == "--icon" && i + 1 < argc) {
             iconDir = argv[++i];
+        } else if (a == "--web-icons" && i + 1 < argc) {
+            webIconDir = argv[++i];
         } else if (a == "--window-icon" && i + 1 < argc) {
             windowIcon = argv[++i];
         } else if (out.empty() && !a.empty() && a[0] != '-') {
             out = a;
         } else {
-            std::fprintf(stderr, "usage: packgen_gfx OUT.gfx [--png DIR] [--icon DIR]\n");
+            std::fprintf(stderr, "usage: packgen_gfx OUT.gfx [--png DIR] [--icon DIR] [--web-icons DIR]\n");
             return 2;
         }
     }
-    if (!windowIcon.empty() && out.empty()) return WriteWindowIcon(windowIcon) ? 0 : 1;
+    if (out.empty() && (!windowIcon.empty() || !webIconDir.empty())) {
+        bool ok = windowIcon.empty() || WriteWindowIcon(windowIcon);
+        if (!webIconDir.empty()) ok = WriteWebIcons(webIconDir) && ok;
+        return ok ? 0 : 1;
+    }
     if (out.empty()) {
-        std::fprintf(stderr, "usage: packgen_gfx OUT.gfx [--png DIR] [--icon DIR]\n");
+        std::fprintf(stderr, "usage: packgen_gfx OUT.gfx [--png DIR] [--icon DIR] [--web-icons DIR]\n");
         return 2;
     }
 
@@ -100,5 +117,6 @@ int main(int argc, char** argv) {
             ok = WritePng(iconDir, name.c_str(), gfx::BuildIcon(size), true) && ok;
         }
     }
+    if (!webIconDir.empty()) ok = WriteWebIcons(webIconDir) && ok;
     return ok ? 0 : 1;
 }

@@ -28,5 +28,8 @@ Image ComposeSoundMock(const Image& title, const Image& title1, const Image& gfx
                        const Image& fonts);
 // The desktop icon at the given size (keyed background = transparent).
 Image BuildIcon(int size);
+// The same art on water to every edge, kept inside the central circle of 80 % of the side
+// that a maskable icon may show (for the page's manifest).
+Image BuildMaskableIcon(int size);
 
 }  // namespace gfx
