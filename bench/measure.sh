@@ -244,19 +244,7 @@ run_once() {
     sleep 3
     echo "threads $(awk '/^Threads/ {print $2}' "/proc/$GAME_PID/status")" >>"$RUN/figures.txt"
     echo "live_hwm_kb $(awk '/^VmHWM/ {print $2}' "/proc/$GAME_PID/status")" >>"$RUN/figures.txt"
-    # Quit through the menus: a game ended by a signal ends by that signal, and the probe,
-    # which writes its file at exit, would never write it. Escape and Return quit from the
-    # main menu ("Beenden", "Ja"); from a highscore entry the first pair leads back there.
-    local tries
-    for tries in 1 2 3; do
-        press Escape
-        sleep 2.5
-        press Return
-        for _ in $(seq 30); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-        kill -0 "$GAME_PID" 2>/dev/null || break
-        sleep 2
-    done
-    kill -0 "$GAME_PID" 2>/dev/null && kill -TERM "$GAME_PID"
+    kill -TERM "$GAME_PID"
     local exited=0
     for _ in $(seq 100); do
         if ! kill -0 "$GAME_PID" 2>/dev/null; then exited=1; break; fi
