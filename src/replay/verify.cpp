@@ -68,7 +68,13 @@ Verification RunAgain(const Recording& r, Verification v) {
     const uint32_t frames = static_cast<uint32_t>(g.frames.size());
     for (uint32_t f = 0; f < frames; ++f) {
         shell::PendingCommand = 0;
-        game::RunRulesFrame(g.frames[f]);
+        const uint8_t input = g.frames[f];
+        game::RunRulesFrame(input);
+        // A paused or undrawn frame in which the rules did not run leaves the world as it was.
+        const bool moved = (input & game::kFrameRulesRan) != 0 ||
+                           (input & (game::kFrameNotDrawn | game::kFramePaused)) == 0;
+        if (moved && v.openingFrames < kOpeningFrames && ++v.openingFrames == kOpeningFrames)
+            v.openingDigest = game::WorldDigest();
         const uint32_t done = f + 1;
         if (done % game::kDigestSpacing == 0 &&
             game::FoldDigest(game::WorldDigest()) != g.digests[done / game::kDigestSpacing - 1])
@@ -78,6 +84,7 @@ Verification RunAgain(const Recording& r, Verification v) {
     }
     if (game::WorldDigest() != g.finalDigest || game::score != g.score || game::level != g.level)
         return Mismatch(v, frames);
+    if (v.openingFrames < kOpeningFrames) v.openingDigest = game::WorldDigest();
     v.verdict = Verdict::Verified;
     return v;
 }

@@ -14,6 +14,8 @@
 
 namespace replay {
 
+constexpr uint32_t kOpeningFrames = 1024;  // about 13 s of play
+
 enum class Verdict { Verified, Mismatch, Damaged };
 
 struct Verification {
@@ -22,6 +24,11 @@ struct Verification {
     uint16_t level = 0;          // the level it claims at the end, counted from 1
     uint32_t frames = 0;         // its frame count
     uint32_t mismatchFrame = 0;  // Mismatch: the frame of the first digest (or end) that differs
+    // The world's digest after the first kOpeningFrames frames that moved it (or at the end of a
+    // shorter game), and how many moved it up to there: what a copy of the game cannot change
+    // by cutting it short, playing on, or adding and dropping frames the rules stood still in.
+    uint32_t openingDigest = 0;
+    uint32_t openingFrames = 0;
     std::string gameVersion;     // the game version that recorded it
     std::string message;         // German (UTF-8), for Damaged and Mismatch
 };

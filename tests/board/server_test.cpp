@@ -10,6 +10,9 @@
 #include <thread>
 
 #include "board/board_fixture.h"
+#include "game/record.h"
+#include "game/rules.h"
+#include "game/world.h"
 #include "replay/format.h"
 #include "replay/verify.h"
 
@@ -56,6 +59,47 @@ std::string InputChanged(const std::string& game) {
     }
     ADD_FAILURE() << "no frame of the game reads its keys";
     return game;
+}
+
+// The game's frames changed by `change` and the file closed again as the rules play those
+// frames (digests, score, level): what anyone with the game's code can make of a published
+// recording, and a game that verifies.
+template <typename Change>
+std::string Replayed(const std::string& bytes, Change change) {
+    replay::Recording r;
+    replay::DecodeRecording(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 1u << 24, r);
+    change(r.game.frames);
+    const auto sound = game::RequestSound;
+    const auto query = game::SoundStillPlaying;
+    const auto level = game::ShowNewLevel;
+    const auto newGame = game::OnNewGame;
+    const auto levelSetUp = game::OnLevelSetUp;
+    const auto best = game::BestHighscore;
+    game::RequestSound = nullptr;
+    game::SoundStillPlaying = game::RecordedSoundAnswer;
+    game::ShowNewLevel = nullptr;
+    game::OnNewGame = nullptr;
+    game::OnLevelSetUp = nullptr;
+    static int32_t shown;
+    shown = r.game.highscore;
+    game::BestHighscore = [] { return shown; };
+    game::StartRecordedGame(r.game);
+    r.game.digests.clear();
+    for (size_t f = 0; f < r.game.frames.size(); ++f) {
+        game::RunRulesFrame(r.game.frames[f]);
+        if ((f + 1) % game::kDigestSpacing == 0) r.game.digests.push_back(game::FoldDigest(game::WorldDigest()));
+    }
+    r.game.score = game::score;
+    r.game.level = game::level;
+    r.game.finalDigest = game::WorldDigest();
+    game::RequestSound = sound;
+    game::SoundStillPlaying = query;
+    game::ShowNewLevel = level;
+    game::OnNewGame = newGame;
+    game::OnLevelSetUp = levelSetUp;
+    game::BestHighscore = best;
+    const std::vector<uint8_t> out = replay::EncodeRecording(r);
+    return std::string(out.begin(), out.end());
 }
 
 // The game with every key the rules did not read changed: the same game in other bytes.
@@ -170,9 +214,15 @@ TEST_P(Board, VerifiedGamesGoOnTheBoardWithTheirRankAndCanBeWatched) {
         {"the same file", Game(22)},
         {"unread keys changed", UnreadKeysChanged(Game(22))},
         {"the screen's seed changed", Forged(Game(22), [](replay::Recording& r) { r.game.screenSeed ^= 0xFFFF; })},
+        // Closed again by the rules: games that verify, but copies of the one on the board.
+        {"cut short by a frame", Replayed(Game(22), [](std::vector<uint8_t>& f) { f.pop_back(); })},
+        {"cut to two thirds", Replayed(Game(22), [](std::vector<uint8_t>& f) { f.resize(f.size() * 2 / 3); })},
+        {"a paused frame put in first",
+         Replayed(Game(22), [](std::vector<uint8_t>& f) { f.insert(f.begin(), game::kFramePaused); })},
     };
     for (const auto& c : copies) {
         ASSERT_NE(c.body == Game(22), std::string(c.what) != "the same file") << c.what;
+        ASSERT_EQ(Verified(c.body).verdict, replay::Verdict::Verified) << c.what;
         const Reply again = PostRecording(port, "Dieb", c.body, "198.51.100.9");
         EXPECT_EQ(again.status, 409) << c.what << ": " << again.body;
     }

@@ -14,17 +14,14 @@ void Add(std::string& s, uint32_t v, int bytes) {
 
 }  // namespace
 
-std::string GameIdentity(const replay::Recording& recording) {
+std::string GameIdentity(const replay::Recording& recording, const replay::Verification& v) {
     const game::GameRecord& g = recording.game;
-    std::string facts = "marivo-game-1";
+    std::string facts = "marivo-game-2";
     Add(facts, g.rulesSeed, 4);
     Add(facts, static_cast<uint16_t>(g.startLevel), 2);
     Add(facts, g.lastGoalSound, 1);
-    Add(facts, static_cast<uint32_t>(g.frames.size()), 4);
-    for (const uint16_t d : g.digests) Add(facts, d, 2);
-    Add(facts, static_cast<uint32_t>(g.score), 4);
-    Add(facts, static_cast<uint16_t>(g.level), 2);
-    Add(facts, g.finalDigest, 4);
+    Add(facts, v.openingFrames, 4);
+    Add(facts, v.openingDigest, 4);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_Digest(facts.data(), facts.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};

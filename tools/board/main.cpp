@@ -58,11 +58,7 @@ int main(int argc, char** argv) {
     }
     if (options.database.empty()) {
         options.database = board::DefaultDatabase(error);
-        if (struct stat st {}; !options.site.empty() && (stat(options.site.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
-        std::fprintf(stderr, "marivo-board: --site %s ist kein Ordner.\n", options.site.c_str());
-        return kExitFailed;
-    }
-    if (options.database.empty()) {
+        if (options.database.empty()) {
             std::fprintf(stderr, "marivo-board: %s\n", error.c_str());
             return kExitFailed;
         }

@@ -99,7 +99,7 @@ VerifyAnswer Check(const uint8_t* data, size_t size, uint32_t maxFrames) {
     if (a.result.verdict == replay::Verdict::Verified) {
         replay::Recording r;
         if (replay::DecodeRecording(data, size, maxFrames, r).result == replay::ReadResult::Ok) {
-            a.identity = GameIdentity(r);
+            a.identity = GameIdentity(r, a.result);
         }
     }
     return a;
