@@ -139,7 +139,17 @@ std::string JsonText(const std::string& json, const std::string& field) {
     if (at == std::string::npos || json[at] != '"') return {};
     std::string out;
     for (++at; at < json.size() && json[at] != '"'; ++at) {
+        const auto byte = static_cast<unsigned char>(json[at]);
         if (json[at] != '\\') {
+            // The answer reaches a terminal: a board's control characters (an escape sequence,
+            // say) are dropped, raw or as UTF-8's C1 range.
+            if ((byte < 0x20 && byte != '\t') || byte == 0x7F) continue;
+            if (byte == 0xC2 && at + 1 < json.size() &&
+                static_cast<unsigned char>(json[at + 1]) >= 0x80 &&
+                static_cast<unsigned char>(json[at + 1]) <= 0x9F) {
+                ++at;
+                continue;
+            }
             out += json[at];
             continue;
         }
@@ -151,6 +161,7 @@ std::string JsonText(const std::string& json, const std::string& field) {
                 if (at + 4 >= json.size()) return out;
                 const uint32_t c = static_cast<uint32_t>(std::strtoul(json.substr(at + 1, 4).c_str(), nullptr, 16));
                 at += 4;
+                if ((c < 0x20 && c != '\n' && c != '\t') || (c >= 0x7F && c <= 0x9F)) break;
                 AppendUtf8(out, c);
                 break;
             }

@@ -15,7 +15,8 @@ struct BoardAddress {
 // Reads "http://HOST[:PORT][/PATH]" (HOST may be "[V6]"); false and a German reason otherwise,
 // https among them (the game speaks plain http only).
 bool ParseBoardAddress(const std::string& url, BoardAddress& out, std::string& error);
-// The text of a string field of a board's JSON answer, unescaped ("" when there is none).
+// The text of a string field of a board's JSON answer, unescaped, without control characters
+// ("" when there is none).
 std::string JsonText(const std::string& json, const std::string& field);
 // Sends FILE (or, when `file` is empty, the recording of the best highscore row that has one)
 // with the row's name; prints the board's answer. The exit code: 0 stored, 1 not.

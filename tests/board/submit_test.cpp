@@ -57,6 +57,9 @@ TEST(BoardAddressOfTheGame, TakesTheMessageOutOfAnAnswer) {
               "Ein \"Zitat\" \\ und \xC3\xBC");
     EXPECT_EQ(shell::JsonText(R"({"error":"x"})", "message"), "");
     EXPECT_EQ(shell::JsonText(R"({"message":"abgeschnitt)", "message"), "abgeschnitt");
+    // A hostile board's terminal escapes never reach the terminal.
+    EXPECT_EQ(shell::JsonText("{\"message\":\"a\x1b[2Jb\xC2\x9B" "1mc\\u001b]0;x\\u0007d\\u009be\"}", "message"),
+              "a[2Jb1mc]0;xde");
 }
 
 struct GameRun {
