@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <initializer_list>
 #include <string>
@@ -231,6 +232,12 @@ OwnVolume DecodeState(const unsigned char* m) {
 
 void SetVolumeNoteFolder(const std::string& folder) {
     NoteFolder = folder;
+    // A relative folder (SDL takes a relative XDG_DATA_HOME as it is) is made whole here: the
+    // watcher works from "/" and must open the same note as the game.
+    if (folder.empty() || folder.front() == '/') return;
+    char here[PATH_MAX];
+    NoteFolder = ::getcwd(here, sizeof here) != nullptr ? std::string(here) + "/" + folder
+                                                        : std::string();
 }
 
 bool StartVolumeWatcher() {

@@ -262,6 +262,27 @@ TEST_F(Watcher, TwoCopiesLeaveThePlayersLevelWhicheverEndsFirst) {
     }
 }
 
+TEST_F(Watcher, ARelativeNoteFolderIsTheSameFolderForTheWatcher) {
+    // A relative XDG_DATA_HOME gives a relative data folder; the watcher works from "/",
+    // and there it must still find the note that tells it another copy holds the mixer.
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(folder_.Root().c_str()), 0);
+    Copy::Options o = At(5);
+    o.noteFolder = "data/";
+    Copy first, second;
+    first.Start(o);
+    ASSERT_TRUE(first.AwaitReady());
+    second.Start(o);  // the same step: the mixer holds the first copy's own value too
+    ASSERT_TRUE(second.AwaitReady());
+    EXPECT_EQ(chdir(here), 0);
+    first.End(End::Kill);
+    usleep(200000);
+    EXPECT_EQ(ReadLevel(path_), kStep5) << "the first copy's watcher took the mixer from the second";
+    second.End(End::Kill);
+    EXPECT_EQ(AwaitLevel(path_, kPlayer, 1000), kPlayer);
+}
+
 TEST_F(Watcher, TheNextStartPutsBackWhatACopyLeftWithItsWatcherGone) {
     Copy::Options o = At(3);
     o.watcher = false;
