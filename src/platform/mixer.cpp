@@ -125,6 +125,13 @@ void Scaled(VolumePair raw, uint16_t& left, uint16_t& right) {
     if (OpenChannels == 2) right = ScaleToMixer(raw.c[1], RangeMin, RangeMax);
 }
 
+// Puts a level back. A sound server lets the player go above the control's top (150 %),
+// which the control can report but not be given: such a level comes back as the top.
+bool WriteLevel(VolumePair level) {
+    for (long& v : level.c) v = v < RangeMin ? RangeMin : v > RangeMax ? RangeMax : v;
+    return Ops().write(level.c[0], level.c[1]);
+}
+
 // The last holder's end, for the game and for its watcher alike: where the mixer still holds
 // a game's level, the player's goes back, and the note is cleared. While another copy holds
 // the mixer, its level stays and so does the note.
@@ -133,8 +140,7 @@ void GiveBack(int channels, OwnVolume& own, int noteFd) {
     const VolumeNote note = ReadVolumeNote(noteFd);
     if (!OthersHoldVolume(noteFd)) {
         VolumePair now, back;
-        if (ReadBoth(channels, now) && LevelToRestore(now, own, note, back))
-            Ops().write(back.c[0], back.c[1]);
+        if (ReadBoth(channels, now) && LevelToRestore(now, own, note, back)) WriteLevel(back);
         WriteVolumeNote(noteFd, VolumeNote{});
     }
     own.held = false;
@@ -219,6 +225,8 @@ OwnVolume DecodeState(const unsigned char* m) {
         int channels = 0;
         long min = 0, max = 0;
         if (Ops().open(channels, min, max)) {
+            RangeMin = min;
+            RangeMax = max;
             int noteFd = OpenVolumeNote(NoteFolder);
             GiveBack(channels, own, noteFd);
             CloseVolumeNote(noteFd);
@@ -309,7 +317,7 @@ bool OpenSystemVolume(int& channels) {
     if (note.present && !OthersHoldVolume(NoteFd)) {
         VolumePair now, back;
         if (ReadBoth(channels, now) && LevelToRestore(now, OwnVolume{}, note, back))
-            Ops().write(back.c[0], back.c[1]);
+            WriteLevel(back);
         WriteVolumeNote(NoteFd, VolumeNote{});
     }
     LockVolumeNote(NoteFd, false);

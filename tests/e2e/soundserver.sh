@@ -69,7 +69,11 @@ start_sound_server() {
         (exec "${AS_SOUND_USER[@]}" env HOME="$SOUND_HOME" XDG_RUNTIME_DIR="$SOUND_RUNTIME" \
           PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$bus" $part) >>"$WORK/sound-server.log" 2>&1 &
         PIDS+=($!)
-        [ $part = pipewire ] && sleep 0.3
+        # The session manager and the pulse server give up at once when pipewire does not
+        # answer yet, as on a busy machine it may not.
+        if [ $part = pipewire ]; then
+          for _ in $(seq 100); do [ -S "$SOUND_RUNTIME/pipewire-0" ] && break; sleep 0.1; done
+        fi
       done
       # Without pipewire-alsa (which cannot be installed beside PulseAudio), ALSA's default
       # goes through the pulse plugin to pipewire-pulse, as the plugin's own hook would do.
@@ -77,7 +81,7 @@ start_sound_server() {
       chown "$SOUND_UID:$SOUND_GID" "$SOUND_HOME/.asoundrc"
       ;;
   esac
-  local end=$((SECONDS + 15)) sink=
+  local end=$((SECONDS + 30)) sink=
   while [ $SECONDS -lt $end ]; do
     sink=$(as_sound_user pactl get-default-sink 2>/dev/null || true)
     if [ -n "$sink" ] && as_sound_user pactl get-sink-volume @DEFAULT_SINK@ >/dev/null 2>&1; then

@@ -56,7 +56,8 @@ const platform::SystemVolumeOps kFakeOps = {
         return true;
     },
     [](long l, long r) {
-        if (!Fake.open) return false;
+        // As ALSA's simple mixer: a value outside the range is refused.
+        if (!Fake.open || l < 0 || r < 0 || l > Fake.max || r > Fake.max) return false;
         ++Fake.writes;
         Fake.left = l;
         if (Fake.channels == 2) Fake.right = r;
@@ -130,6 +131,19 @@ TEST_F(MasterVolumeTest, TheLevelComesBackInTheControlsOwnSteps) {
         EXPECT_EQ(Fake.left, level);
         EXPECT_EQ(Fake.right, 65536 - level);
     }
+}
+
+TEST_F(MasterVolumeTest, ALevelAboveTheTopComesBackAsTheTop) {
+    // A sound server's 150 %: the control reports it, but takes nothing above its top.
+    Fake.max = 65536;
+    Fake.left = Fake.right = 98304;
+    ASSERT_TRUE(soundfx::OpenMasterVolume());
+    EXPECT_EQ(soundfx::SavedMasterVolume, 65535);
+    const uint16_t step3 = soundfx::VolumeStepToMixer(3);
+    ASSERT_TRUE(soundfx::SetMasterVolume(step3, step3));
+    soundfx::CloseMasterVolume();
+    EXPECT_EQ(Fake.left, 65536);
+    EXPECT_EQ(Fake.right, 65536);
 }
 
 TEST_F(MasterVolumeTest, APlayersChangeDuringTheGameIsTheirLevelFromThenOn) {
