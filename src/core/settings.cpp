@@ -54,28 +54,6 @@ void WriteMarker(uint8_t* at, const char* marker) {
 
 uint8_t* RecordBytes() { return reinterpret_cast<uint8_t*>(&SettingsRecord); }
 
-// Writes all bytes, retrying short writes.
-bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The folder part of a file path ("." when it has none).
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 std::string NameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -213,48 +191,6 @@ void LoadSettings() {
 }
 
 namespace {
-
-// Truncating the old file and writing into it could leave a short or empty file behind when
-// the write failed half-way, and the next start would lose every setting. The record goes to
-// a new file in the same folder, which then replaces the old one in one step. False with
-// `error` set; `refused` tells that the folder itself took no new file or no renaming.
-bool ReplaceFile(const std::string& path, const uint8_t* bytes, size_t length, mode_t mode,
-                 int& error, bool& refused) {
-    refused = false;
-    std::string temp = path + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        refused = error == EACCES || error == EPERM;
-        return false;
-    }
-    temp.assign(name.data());
-    static_cast<void>(::fchmod(fd, mode));  // mkstemp gave 0600; the old file's mode is kept
-    bool ok = WriteAll(fd, bytes, length) && ::fsync(fd) == 0;
-    if (!ok) error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-        // A sticky folder lets us add files but not replace another's.
-        refused = error == EACCES || error == EPERM;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
 
 // A folder the player may not write can still hold a file the player may: the record is
 // then written into that file, as the old program always did. Should the write fail, the old

@@ -9,6 +9,7 @@
 #include "core/shell.h"
 #include "menues/highscore.h"
 #include "platform/textcode.h"
+#include "platform/utf8.h"
 #include "replay/format.h"
 #include "replay/store.h"
 
@@ -37,19 +38,6 @@ std::string UrlEncoded(const std::string& text) {
         }
     }
     return out;
-}
-
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // The row's name as the board takes it: UTF-8, the default name for an empty one.
@@ -162,7 +150,7 @@ std::string JsonText(const std::string& json, const std::string& field) {
                 const uint32_t c = static_cast<uint32_t>(std::strtoul(json.substr(at + 1, 4).c_str(), nullptr, 16));
                 at += 4;
                 if ((c < 0x20 && c != '\n' && c != '\t') || (c >= 0x7F && c <= 0x9F)) break;
-                AppendUtf8(out, c);
+                platform::AppendUtf8(out, c);
                 break;
             }
             default: out += json[at];  // \" \\ \/ and the rest as they are

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/utf8.h"
+
 namespace platform {
 
 namespace {
@@ -24,56 +26,14 @@ int ByteOf(char32_t c) {
     return -1;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 std::string Cp1252FromUtf8(std::string_view utf8) {
     std::string out;
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<uint8_t>(utf8[i]);
-        size_t length = 0;
-        char32_t c = 0;
-        if (lead < 0x80) {
-            length = 1;
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            c = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            c = lead & 0x07;
-        } else {
-            ++i;  // a stray continuation byte or an invalid lead
-            continue;
-        }
-        size_t n = 1;
-        while (n < length && i + n < utf8.size() &&
-               (static_cast<uint8_t>(utf8[i + n]) & 0xC0) == 0x80) {
-            c = (c << 6) | (static_cast<uint8_t>(utf8[i + n]) & 0x3F);
-            ++n;
-        }
-        i += n;
-        if (n < length) continue;  // cut short
-        // Over-long forms are not characters of their own.
-        if ((length == 2 && c < 0x80) || (length == 3 && c < 0x800) || (length == 4 && c < 0x10000)) {
-            continue;
-        }
+    size_t at = 0;
+    while (at < utf8.size()) {
+        const char32_t c = NextCodePoint(utf8, at);
+        if (c == kBrokenUtf8) continue;  // dropped, as are the code page's missing characters
         const int byte = ByteOf(c);
         if (byte >= 0) out += static_cast<char>(byte);
     }

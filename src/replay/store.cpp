@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/files.h"
 #include "core/settings.h"
 #include "core/shell.h"
 #include "game/session.h"
@@ -20,25 +21,6 @@ namespace replay {
 namespace {
 
 constexpr int kRows = 5;
-
-bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
 bool Exists(const std::string& path) {
     struct stat st {};
@@ -92,27 +74,9 @@ bool ReadRecordingFile(const std::string& path, bool followLinks, std::vector<ui
 }
 
 bool WriteRecordingFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string temp = path + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    temp.assign(name.data());
-    static_cast<void>(::fchmod(fd, 0644));
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    // rename replaces whatever the name was, a link included, and never writes through one.
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    int error = 0;
+    bool refused = false;
+    return shell::ReplaceFile(path, bytes.data(), bytes.size(), 0644, error, refused);
 }
 
 void KeepLastGame() {

@@ -9,17 +9,14 @@ host the page offers nothing. Headless Chromium over the DevTools pipe (tests/we
 
 Under CI=true a missing browser is a failure, never a skip."""
 
-import functools
 import http.server
 import json
 import os
 import re
 import shutil
-import socketserver
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import urllib.request
 
@@ -92,35 +89,24 @@ def main():
         print(__doc__, file=sys.stderr)
         sys.exit(2)
     program, site = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    shots = None
-    if "--shots" in sys.argv:
-        shots = os.path.abspath(sys.argv[sys.argv.index("--shots") + 1])
-        os.makedirs(shots, exist_ok=True)
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    shots = journey.shots_argument()
+    chromium = journey.find_chromium("board journey", fail)
     if not chromium:
-        if os.environ.get("CI") == "true":
-            fail("chromium is missing")
-        print("board journey: skipped, chromium is missing")
         return
-    for name in ("index.html", "page.js", "board.js", "marivo.js", "marivo.wasm"):
-        if not os.path.isfile(os.path.join(site, name)):
-            fail(name + " is missing from " + site)
+    journey.check_site(site, ("index.html", "page.js", "board.js", "marivo.js", "marivo.wasm"), fail)
 
     folder = tempfile.mkdtemp(prefix="vm-board-journey-")
     os.mkdir(os.path.join(folder, "profile"))
     board, port, log_path = start_board(program, site, folder)
     url = "http://127.0.0.1:%d/" % port
     # The same page on a plain static host, for the offer that must not show there.
-    handler = functools.partial(journey.QuietHandler, directory=site)
-    static = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
-    static.daemon_threads = True
-    threading.Thread(target=static.serve_forever, daemon=True).start()
+    static, static_url = journey.serve_folder(site)
     browser = None
     try:
         browser = Browser(chromium, os.path.join(folder, "profile"))
         page = Page(browser)
         run_journey(page, url, shots)
-        run_static_host(page, "http://127.0.0.1:%d/" % static.server_address[1])
+        run_static_host(page, static_url)
         page.collect()
         if page.errors:
             fail("errors on the console:\n  " + "\n  ".join(page.errors[:10]))

@@ -13,7 +13,6 @@ beside another build's with --compare.
 
 Under CI=true a missing Firefox or PulseAudio is a failure, never a skip."""
 
-import functools
 import http.server
 import os
 import pwd
@@ -22,7 +21,6 @@ import socketserver
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 import bidi
@@ -364,18 +362,13 @@ def main():
         print(__doc__, file=sys.stderr)
         sys.exit(2)
     site = os.path.abspath(sys.argv[1])
-    shots = None
-    if "--shots" in sys.argv:
-        shots = os.path.abspath(sys.argv[sys.argv.index("--shots") + 1])
-        os.makedirs(shots, exist_ok=True)
+    shots = journey.shots_argument()
     firefox = shutil.which("firefox-esr") or shutil.which("firefox")
     pulseaudio = shutil.which("pulseaudio")
     missing = [name for name, found in (("firefox-esr", firefox), ("pulseaudio", pulseaudio))
                if not found]
     if missing:
-        if os.environ.get("CI") == "true":
-            fail(" and ".join(missing) + " missing")
-        say("skipped, %s missing" % " and ".join(missing))
+        journey.skip_or_fail("firefox journey", " and ".join(missing) + " missing", fail)
         return
 
     compare = None
@@ -385,11 +378,7 @@ def main():
     os.symlink(site, os.path.join(served, "full"))
     if compare:
         os.symlink(compare, os.path.join(served, "compared"))
-    handler = functools.partial(journey.QuietHandler, directory=served)
-    httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
-    httpd.daemon_threads = True
-    threading.Thread(target=httpd.serve_forever, daemon=True).start()
-    url = "http://127.0.0.1:%d/" % httpd.server_address[1]
+    httpd, url = journey.serve_folder(served)
     sink = NullSink(pulseaudio)
     browser = None
     try:

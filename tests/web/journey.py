@@ -372,27 +372,62 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+# ---- What every browser journey starts with ----
+
+def shots_argument():
+    """The folder after --shots on the command line, made when missing; None without one."""
+    if "--shots" not in sys.argv:
+        return None
+    shots = os.path.abspath(sys.argv[sys.argv.index("--shots") + 1])
+    os.makedirs(shots, exist_ok=True)
+    return shots
+
+
+def skip_or_fail(who, what, fail=fail):
+    """A journey that cannot run here: a failure under CI=true, where no journey may skip,
+    otherwise a line saying that `who` was skipped and why."""
+    if os.environ.get("CI") == "true":
+        fail(what)
+    print("%s: skipped, %s" % (who, what))
+
+
+def find_chromium(who, fail=fail):
+    """The Chromium program, or None once `who` was skipped for want of one."""
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not chromium:
+        skip_or_fail(who, "chromium is missing", fail)
+    return chromium
+
+
+def check_site(site, names, fail=fail):
+    for name in names:
+        if not os.path.isfile(os.path.join(site, name)):
+            fail(name + " is missing from " + site)
+
+
+def serve_folder(folder):
+    """A quiet HTTP server for `folder` on a free port of this machine, in a thread of its own;
+    the server and its address."""
+    handler = functools.partial(QuietHandler, directory=folder)
+    httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
+    httpd.daemon_threads = True
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    return httpd, "http://127.0.0.1:%d/" % httpd.server_address[1]
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         sys.exit(2)
     site = os.path.abspath(sys.argv[1])
-    shots = None
     compare = None
     if "--compare" in sys.argv:
         compare = os.path.abspath(sys.argv[sys.argv.index("--compare") + 1])
-    if "--shots" in sys.argv:
-        shots = os.path.abspath(sys.argv[sys.argv.index("--shots") + 1])
-        os.makedirs(shots, exist_ok=True)
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    shots = shots_argument()
+    chromium = find_chromium("web journey")
     if not chromium:
-        if os.environ.get("CI") == "true":
-            fail("chromium is missing")
-        print("web journey: skipped, chromium is missing")
         return
-    for name in ("index.html", "page.js", "marivo.js", "marivo.wasm", "marivo.gfx", "marivo.snd"):
-        if not os.path.isfile(os.path.join(site, name)):
-            fail(name + " is missing from " + site)
+    check_site(site, ("index.html", "page.js", "marivo.js", "marivo.wasm", "marivo.gfx", "marivo.snd"))
 
     # The page as built, and twice with a pack missing.
     served = tempfile.mkdtemp(prefix="vm-web-site-")
@@ -405,11 +440,7 @@ def main():
         for name in os.listdir(site):
             if name != missing:
                 os.symlink(os.path.join(site, name), os.path.join(folder, name))
-    handler = functools.partial(QuietHandler, directory=served)
-    httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
-    httpd.daemon_threads = True
-    threading.Thread(target=httpd.serve_forever, daemon=True).start()
-    url = "http://127.0.0.1:%d/" % httpd.server_address[1]
+    httpd, url = serve_folder(served)
 
     profile = tempfile.mkdtemp(prefix="vm-web-journey-")
     browser = Browser(chromium, profile)

@@ -487,19 +487,11 @@ def main():
         print(__doc__, file=sys.stderr)
         sys.exit(2)
     site = os.path.abspath(sys.argv[1])
-    shots = None
-    if "--shots" in sys.argv:
-        shots = os.path.abspath(sys.argv[sys.argv.index("--shots") + 1])
-        os.makedirs(shots, exist_ok=True)
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    shots = journey.shots_argument()
+    chromium = journey.find_chromium("offline journey")
     if not chromium:
-        if os.environ.get("CI") == "true":
-            fail("chromium is missing")
-        print("offline journey: skipped, chromium is missing")
         return
-    for name in ("index.html", "sw.js", "files.js", "manifest.webmanifest", "marivo.wasm"):
-        if not os.path.isfile(os.path.join(site, name)):
-            fail(name + " is missing from " + site)
+    journey.check_site(site, ("index.html", "sw.js", "files.js", "manifest.webmanifest", "marivo.wasm"))
     with open(os.path.join(site, "files.js"), encoding="utf-8") as f:
         listed = f.read()
     version = json.loads(listed[listed.index("{"):listed.rindex("}") + 1])["version"]

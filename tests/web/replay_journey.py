@@ -12,14 +12,11 @@ program and by the browser build's checker, which must print the same lines.
 Under CI=true a missing browser is a failure, never a skip."""
 
 import base64
-import functools
 import os
 import shutil
-import socketserver
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -209,17 +206,10 @@ def main():
             "shots": argument("--shots") if "--shots" in sys.argv else None}
     if args["shots"]:
         os.makedirs(args["shots"], exist_ok=True)
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    chromium = journey.find_chromium("web replay journey")
     if not chromium:
-        if os.environ.get("CI") == "true":
-            fail("chromium is missing")
-        print("web replay journey: skipped, chromium is missing")
         return
-    handler = functools.partial(journey.QuietHandler, directory=site)
-    httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
-    httpd.daemon_threads = True
-    threading.Thread(target=httpd.serve_forever, daemon=True).start()
-    url = "http://127.0.0.1:%d/" % httpd.server_address[1]
+    httpd, url = journey.serve_folder(site)
     profile = tempfile.mkdtemp(prefix="vm-web-replay-")
     browser = journey.Browser(chromium, profile)
     try:

@@ -15,16 +15,13 @@ no whole multiple, equal blocks at a whole one; the full-screen button never ove
 Under CI=true a missing browser is a failure, never a skip."""
 
 import base64
-import functools
 import json
 import math
 import os
 import shutil
-import socketserver
 import struct
 import sys
 import tempfile
-import threading
 import time
 import zlib
 
@@ -695,25 +692,13 @@ def main():
         print(__doc__, file=sys.stderr)
         sys.exit(2)
     site = os.path.abspath(sys.argv[1])
-    shots = None
-    if "--shots" in sys.argv:
-        shots = os.path.abspath(sys.argv[sys.argv.index("--shots") + 1])
-        os.makedirs(shots, exist_ok=True)
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    shots = journey.shots_argument()
+    chromium = journey.find_chromium("touch journey")
     if not chromium:
-        if os.environ.get("CI") == "true":
-            fail("chromium is missing")
-        print("touch journey: skipped, chromium is missing")
         return
-    for name in ("index.html", "page.js", "touch.js", "touch.css", "marivo.js", "marivo.wasm"):
-        if not os.path.isfile(os.path.join(site, name)):
-            fail(name + " is missing from " + site)
+    journey.check_site(site, ("index.html", "page.js", "touch.js", "touch.css", "marivo.js", "marivo.wasm"))
 
-    handler = functools.partial(journey.QuietHandler, directory=site)
-    httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
-    httpd.daemon_threads = True
-    threading.Thread(target=httpd.serve_forever, daemon=True).start()
-    url = "http://127.0.0.1:%d/" % httpd.server_address[1]
+    httpd, url = journey.serve_folder(site)
     errors = []
     try:
         # Each phone starts with a browser of its own: settings and highscores of its own.
