@@ -3,6 +3,7 @@
 // shared by the fuzz target and the board's regression test of the seeds.
 #pragma once
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,8 +51,16 @@ inline std::vector<std::string> DriveBoardRequest(const uint8_t* data, size_t si
     const std::string head = answer.substr(0, split);
     const std::string body = answer.substr(split + 4);
     // An answer to HEAD has the head of a GET's and no body.
-    const bool headOnly = size >= 5 && std::string(reinterpret_cast<const char*>(data), 5) == "HEAD ";
-    if (!headOnly && head.find("Content-Type: application/json") != std::string::npos) {
+    // (The server skips white space before the method and reads it up to any white space, a
+    // line end among them.)
+    size_t first = 0;
+    while (first < size && std::isspace(data[first])) ++first;
+    const bool headOnly = size - first >= 4 &&
+                          std::string(reinterpret_cast<const char*>(data + first), 4) == "HEAD" &&
+                          (size - first == 4 || std::isspace(data[first + 4]));
+    // A Range header the HTTP library cannot read is refused (416) before any route, its body
+    // cut by the ranges it could read: the status is the answer there.
+    if (!headOnly && status != 416 && head.find("Content-Type: application/json") != std::string::npos) {
         const nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
         if (j.is_discarded()) {
             faults.push_back("a JSON answer that is no JSON");

@@ -273,6 +273,12 @@ void PrepareServer(const Options& options) {
     server->set_keep_alive_max_count(limits.keepAliveMax);
     server->set_keep_alive_timeout(limits.keepAliveMs / 1000);
     server->set_logger(LogRequest);
+    // Every answer is whole: a Range header would cut a JSON answer into something that is no
+    // JSON (and a recording into half of one); the request object is the server's own.
+    server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        const_cast<httplib::Request&>(req).ranges.clear();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     AddRoutes(*server, options);
 }
 
