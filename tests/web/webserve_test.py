@@ -10,6 +10,7 @@ import shutil
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
@@ -142,9 +143,17 @@ class ServerTest(unittest.TestCase):
         self.assertEqual(response.status, 405)
         self.assertEqual(response.getheader("Allow"), "GET, HEAD")
         self.request("/marivo.gfx", headers={"Accept-Encoding": "gzip"})
-        with open(self.log, encoding="utf-8") as f:
-            lines = f.read().splitlines()
-        self.assertIn("POST /index.html 405 -", [line.rsplit(" ", 1)[0] for line in lines])
+        # Each request is logged by its own thread once its answer has gone: wait for both.
+        end = time.time() + 10
+        while True:
+            with open(self.log, encoding="utf-8") as f:
+                lines = f.read().splitlines()
+            logged = [line.rsplit(" ", 1)[0] for line in lines]
+            if ("POST /index.html 405 -" in logged and
+                    any(line.startswith("GET /marivo.gfx 200 gzip ") for line in lines)) or time.time() > end:
+                break
+            time.sleep(0.05)
+        self.assertIn("POST /index.html 405 -", logged)
         packed = [line for line in lines if line.startswith("GET /marivo.gfx 200 gzip ")]
         self.assertTrue(packed)
         self.assertLess(int(packed[-1].split()[-1]), len(self.pack))
